@@ -1,0 +1,57 @@
+#include "app/TavrinDlg.h"
+
+#include "bridge/BridgeLibrary.h"
+
+CTavrinDlg::CTavrinDlg(CWnd* pParent) : CDialogEx(IDD_TAVRIN_DIALOG, pParent) {}
+
+CTavrinDlg::~CTavrinDlg() = default;
+
+void CTavrinDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialogEx::DoDataExchange(pDX);
+    DDX_CBIndex(pDX, IDC_COMBO_BAUD, m_nBaudIndex);
+    DDX_CBIndex(pDX, IDC_COMBO_STOPBITS, m_nStopBitsIndex);
+    DDX_CBIndex(pDX, IDC_COMBO_PARITY, m_nParityIndex);
+    DDX_Text(pDX, IDC_EDIT_TX, m_strTx);
+    DDX_Control(pDX, IDC_LIST_RX, m_listRx);
+    DDX_Control(pDX, IDC_BTN_START, m_btnStart);
+    DDX_Control(pDX, IDC_BTN_WRITETX, m_btnWriteTx);
+    DDX_Control(pDX, IDC_COMBO_DEVICE, m_comboDevice);
+    DDX_CBIndex(pDX, IDC_COMBO_DEVICE, m_nDeviceIndex);
+}
+
+const AFX_MSGMAP* CTavrinDlg::GetMessageMap() const {
+    static const AFX_MSGMAP map{
+        CDialogEx::GetMessageMap(),
+        {
+            ON_BN_CLICKED(IDC_BTN_START, &CTavrinDlg::OnBnClickedStart),
+            ON_BN_CLICKED(IDC_BTN_OPENFILE, &CTavrinDlg::OnBnClickedOpenFile),
+            ON_BN_CLICKED(IDC_BTN_WRITETX, &CTavrinDlg::OnBnClickedWriteTx),
+            ON_MESSAGE(WM_RXDATA, &CTavrinDlg::OnRxData),
+            ON_BN_CLICKED(IDC_BTN_CLEARRX, &CTavrinDlg::OnBnClickedClearRx),
+            ON_BN_CLICKED(IDC_BTN_CLEARTX, &CTavrinDlg::OnBnClickedClearTx),
+            ON_BN_CLICKED(IDC_BTN_REFRESH, &CTavrinDlg::OnBnClickedRefresh),
+            ON_CBN_SELCHANGE(IDC_COMBO_BAUD, &CTavrinDlg::OnCbnSelchangeSettings),
+            ON_CBN_SELCHANGE(IDC_COMBO_STOPBITS, &CTavrinDlg::OnCbnSelchangeSettings),
+            ON_CBN_SELCHANGE(IDC_COMBO_PARITY, &CTavrinDlg::OnCbnSelchangeSettings),
+            ON_CBN_SELCHANGE(IDC_COMBO_DEVICE, &CTavrinDlg::OnCbnSelchangeSettings),
+        }};
+    return &map;
+}
+
+BOOL CTavrinDlg::OnInitDialog() {
+    // 1. Initial combo items, then the members into the controls.
+    CDialogEx::OnInitDialog();
+
+    // 4. Without the companion library the dialog stays open with nothing listed.
+    if (BindBridgeLibrary() == FALSE) {
+        return FALSE;
+    }
+    // 5. The attached bridges.
+    OnBnClickedRefresh();
+    // 6.
+    m_bRunning = FALSE;
+    // 7. The RX list is never empty: its last item is the line being filled.
+    m_listRx.AddString(u"");
+    // 8. The focus goes to the first tab stop, the Close button.
+    return TRUE;
+}

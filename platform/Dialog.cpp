@@ -1,0 +1,155 @@
+#include "platform/Dialog.h"
+
+#include "platform/ComboBox.h"
+#include "platform/DialogWindow.h"
+#include "platform/QtText.h"
+
+#include "res/ResourceTypes.h"
+#include "res/WinDefs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace {
+
+const DialogTemplate* FindDialogTemplate(int id) {
+    for (const DialogTemplate& dialog : GetModuleResources().dialogs) {
+        if (dialog.id == id) {
+            return &dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CDialog::CDialog(int nIDTemplate, CWnd* pParentWnd)
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+
+CDialog::~CDialog() = default;
+
+const AFX_MSGMAP* CDialog::GetMessageMap() const {
+    static const AFX_MSGMAP map{CWnd::GetMessageMap(),
+                                {
+                                    ON_BN_CLICKED(IDOK, &CDialog::OnCommandOK),
+                                    ON_BN_CLICKED(IDCANCEL, &CDialog::OnCommandCancel),
+                                }};
+    return &map;
+}
+
+INT_PTR CDialog::DoModal() {
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(m_nIDTemplate);
+    if (dialogTemplate == nullptr) {
+        return -1;
+    }
+    QWidget* parent = m_pParentWnd != nullptr ? m_pParentWnd->GetWidget() : nullptr;
+    if (parent == nullptr) {
+        // Without a parent the dialog belongs to the active modal window, if any.
+        parent = QApplication::activeModalWidget();
+    }
+    CDialogWindow window(*this, *dialogTemplate, parent);
+    m_pWindow = &window;
+    m_pWidget = &window;
+
+    if (OnInitDialog() != FALSE) {
+        window.FocusFirstTabStop();
+    }
+    const int result = window.exec();
+
+    SendMessage(WM_DESTROY);
+    DetachControls();
+    m_pWidget = nullptr;
+    m_pWindow = nullptr;
+    return result;
+}
+
+void CDialog::EndDialog(int nResult) {
+    if (m_pWindow != nullptr) {
+        m_pWindow->done(nResult);
+    }
+}
+
+void CDialog::OnOK() {
+    UpdateData(TRUE);
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::OnInitDialog() {
+    for (const DialogInit& init : GetModuleResources().dialogInits) {
+        if (init.dialogId != m_nIDTemplate) {
+            continue;
+        }
+        for (const DialogInitItem& item : init.items) {
+            CComboBox combo;
+            combo.Attach(GetDlgItemWidget(item.controlId));
+            combo.AddString(item.text);
+        }
+    }
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
+    if (m_pWindow == nullptr) {
+        return FALSE;
+    }
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+QWidget* CDialog::GetDlgItemWidget(int nID) const {
+    return m_pWindow != nullptr ? m_pWindow->Control(nID) : nullptr;
+}
+
+void CDialog::AttachControl(int nID, CWnd& control) {
+    if (control.GetWidget() != nullptr) {
+        return;
+    }
+    control.Attach(GetDlgItemWidget(nID));
+    m_attached.push_back(&control);
+}
+
+void CDialog::DetachControls() {
+    for (CWnd* control : m_attached) {
+        control->Detach();
+    }
+    m_attached.clear();
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
+    auto* combo = qobject_cast<QComboBox*>(pDX->m_pDlgWnd->GetDlgItemWidget(nIDC));
+    if (combo == nullptr) {
+        return;
+    }
+    if (pDX->m_bSaveAndValidate != FALSE) {
+        index = combo->currentIndex();
+    } else {
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, std::u16string& value) {
+    CWnd edit;
+    edit.Attach(pDX->m_pDlgWnd->GetDlgItemWidget(nIDC));
+    if (pDX->m_bSaveAndValidate != FALSE) {
+        value = edit.GetWindowText();
+    } else {
+        edit.SetWindowText(value);
+    }
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control) {
+    pDX->m_pDlgWnd->AttachControl(nIDC, control);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/DialogUnits.h"
+
+#include "res/ResourceTypes.h"
+
+#include <QDialog>
+
+#include <utility>
+#include <vector>
+
+class CDialog;
+
+// The window of a CDialog, built from its template: each control becomes the matching
+// widget at its place, in template order, which is also the tab order. Commands of the
+// controls, Escape, Enter and the window's close button reach the owner as WM_COMMAND.
+class CDialogWindow : public QDialog {
+    Q_OBJECT
+public:
+    CDialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent);
+
+    QWidget* Control(int id) const;
+    void FocusFirstTabStop();
+    DialogBaseUnits BaseUnits() const { return m_baseUnits; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* CreateControl(const DialogControl& control);
+    QRect ToPixels(int x, int y, int cx, int cy) const;
+    void SendCommand(int id, unsigned code);
+
+    CDialog& m_owner;
+    DialogBaseUnits m_baseUnits{};
+    std::vector<std::pair<int, QWidget*>> m_controls;
+    QWidget* m_firstTabStop = nullptr;
+};
+
+// The font a template names, on this system.
+QFont ToQFont(const DialogFont& font);

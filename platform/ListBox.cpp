@@ -1,0 +1,50 @@
+#include "platform/ListBox.h"
+
+#include "platform/ListBoxWidget.h"
+
+namespace {
+CListBoxWidget* List(QWidget* widget) {
+    return dynamic_cast<CListBoxWidget*>(widget);
+}
+} // namespace
+
+int CListBox::GetCount() const {
+    CListBoxWidget* list = List(m_pWidget);
+    return list != nullptr ? list->Count() : 0;
+}
+
+int CListBox::GetTextLen(int nIndex) const {
+    CListBoxWidget* list = List(m_pWidget);
+    return list != nullptr ? list->TextLength(nIndex) : -1;
+}
+
+void CListBox::GetText(int nIndex, std::u16string& text) const {
+    CListBoxWidget* list = List(m_pWidget);
+    text = list != nullptr ? list->Text(nIndex) : std::u16string{};
+}
+
+int CListBox::AddString(std::u16string_view text) {
+    CListBoxWidget* list = List(m_pWidget);
+    return list != nullptr ? list->AddString(text) : -1;
+}
+
+int CListBox::DeleteString(int nIndex) {
+    CListBoxWidget* list = List(m_pWidget);
+    return list != nullptr ? list->DeleteString(nIndex) : -1;
+}
+
+int CListBox::SetCurSel(int nSelect) {
+    CListBoxWidget* list = List(m_pWidget);
+    return list != nullptr ? list->SetCurSel(nSelect) : -1;
+}
+
+int CListBox::GetCurSel() const {
+    CListBoxWidget* list = List(m_pWidget);
+    return list != nullptr ? list->CurSel() : -1;
+}
+
+void CListBox::ResetContent() {
+    if (CListBoxWidget* list = List(m_pWidget)) {
+        list->ResetContent();
+    }
+}

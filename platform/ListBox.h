@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Wnd.h"
+
+#include <string>
+#include <string_view>
+
+// An unsorted single-selection list box.
+class CListBox : public CWnd {
+public:
+    int GetCount() const;
+    int GetTextLen(int nIndex) const;
+    void GetText(int nIndex, std::u16string& text) const;
+    // Appends at the end; returns the new item's index.
+    int AddString(std::u16string_view text);
+    // Returns the number of items left, or -1 for an index outside the list.
+    int DeleteString(int nIndex);
+    // Selects the item and scrolls it into view.
+    int SetCurSel(int nSelect);
+    int GetCurSel() const;
+    void ResetContent();
+};

@@ -1,0 +1,181 @@
+#include "platform/ListBoxWidget.h"
+
+#include "platform/QtText.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+constexpr int kRefreshIntervalMs = 33;
+}
+
+CListBoxWidget::CListBoxWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    verticalScrollBar()->setSingleStep(1);
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { Refresh(); });
+    m_sinceRefresh.start();
+}
+
+int CListBoxWidget::AddString(std::u16string_view text) {
+    m_lines.Append(text);
+    ScheduleRefresh();
+    return Count() - 1;
+}
+
+int CListBoxWidget::DeleteString(int index) {
+    if (index < 0 || index >= Count()) {
+        return -1;
+    }
+    m_lines.Erase(static_cast<std::size_t>(index));
+    if (m_selected == index) {
+        m_selected = -1;
+    } else if (m_selected > index) {
+        --m_selected;
+    }
+    ScheduleRefresh();
+    return Count();
+}
+
+std::u16string CListBoxWidget::Text(int index) const {
+    return index >= 0 ? m_lines.Text(static_cast<std::size_t>(index)) : std::u16string{};
+}
+
+int CListBoxWidget::TextLength(int index) const {
+    if (index < 0 || index >= Count()) {
+        return -1;
+    }
+    return static_cast<int>(m_lines.Length(static_cast<std::size_t>(index)));
+}
+
+int CListBoxWidget::SetCurSel(int index) {
+    if (index < -1 || index >= Count()) {
+        m_selected = -1;
+        ScheduleRefresh();
+        return -1;
+    }
+    m_selected = index;
+    m_ensureSelectionVisible = index >= 0;
+    ScheduleRefresh();
+    return index;
+}
+
+void CListBoxWidget::ResetContent() {
+    m_lines.Clear();
+    m_selected = -1;
+    ScheduleRefresh();
+}
+
+int CListBoxWidget::TopIndex() const {
+    return verticalScrollBar()->value();
+}
+
+int CListBoxWidget::RowHeight() const {
+    return std::max(1, fontMetrics().height());
+}
+
+int CListBoxWidget::VisibleRows() const {
+    return std::max(1, viewport()->height() / RowHeight());
+}
+
+void CListBoxWidget::ScheduleRefresh() {
+    if (m_refreshTimer.isActive()) {
+        return;
+    }
+    const qint64 elapsed = m_sinceRefresh.elapsed();
+    m_refreshTimer.start(
+        elapsed >= kRefreshIntervalMs ? 0 : static_cast<int>(kRefreshIntervalMs - elapsed));
+}
+
+void CListBoxWidget::Refresh() {
+    m_sinceRefresh.restart();
+    QScrollBar* bar = verticalScrollBar();
+    const int visible = VisibleRows();
+    bar->setRange(0, std::max(0, Count() - visible));
+    bar->setPageStep(visible);
+    bar->setEnabled(Count() > visible);
+    if (m_ensureSelectionVisible && m_selected >= 0) {
+        if (m_selected < bar->value()) {
+            bar->setValue(m_selected);
+        } else if (m_selected >= bar->value() + visible) {
+            bar->setValue(m_selected - visible + 1);
+        }
+    }
+    m_ensureSelectionVisible = false;
+    viewport()->update();
+}
+
+void CListBoxWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const int rowHeight = RowHeight();
+    const int top = verticalScrollBar()->value();
+    const int rows = viewport()->height() / rowHeight + 1;
+    const int width = viewport()->width();
+    for (int row = 0; row < rows && top + row < Count(); ++row) {
+        const int index = top + row;
+        const QRect rect(0, row * rowHeight, width, rowHeight);
+        const bool selected = index == m_selected;
+        if (selected) {
+            painter.fillRect(rect, palette().brush(QPalette::Highlight));
+        }
+        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(rect.adjusted(2, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         ToQString(m_lines.Text(static_cast<std::size_t>(index))));
+    }
+}
+
+void CListBoxWidget::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    Refresh();
+}
+
+void CListBoxWidget::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void CListBoxWidget::SelectByUser(int index) {
+    if (index < 0 || index >= Count() || index == m_selected) {
+        return;
+    }
+    SetCurSel(index);
+    if (onSelChange) {
+        onSelChange();
+    }
+}
+
+void CListBoxWidget::mousePressEvent(QMouseEvent* event) {
+    const int row = static_cast<int>(event->position().y()) / RowHeight();
+    SelectByUser(verticalScrollBar()->value() + row);
+}
+
+void CListBoxWidget::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+        SelectByUser(std::max(0, m_selected - 1));
+        break;
+    case Qt::Key_Down:
+        SelectByUser(std::min(Count() - 1, m_selected + 1));
+        break;
+    case Qt::Key_Home:
+        SelectByUser(0);
+        break;
+    case Qt::Key_End:
+        SelectByUser(Count() - 1);
+        break;
+    case Qt::Key_PageUp:
+        SelectByUser(std::max(0, m_selected - VisibleRows()));
+        break;
+    case Qt::Key_PageDown:
+        SelectByUser(std::min(Count() - 1, m_selected + VisibleRows()));
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/LineStore.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <functional>
+
+// A single-selection list box over compact storage. Only the visible rows are painted,
+// and repaints, the scroll range and the scroll to the selection are coalesced to about
+// thirty a second, so appending stays cheap however long the list grows. Count and text
+// queries are answered from the storage at once.
+class CListBoxWidget : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit CListBoxWidget(QWidget* parent = nullptr);
+
+    int Count() const { return static_cast<int>(m_lines.Count()); }
+    int AddString(std::u16string_view text);
+    int DeleteString(int index);
+    std::u16string Text(int index) const;
+    int TextLength(int index) const;
+    int CurSel() const { return m_selected; }
+    // Selects a row and scrolls it into view; -1 clears the selection.
+    int SetCurSel(int index);
+    void ResetContent();
+
+    // Called when the user changes the selection.
+    std::function<void()> onSelChange;
+
+    // For the accessibility interface and tests: the first row shown.
+    int TopIndex() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    int RowHeight() const;
+    int VisibleRows() const;
+    void ScheduleRefresh();
+    void Refresh();
+    void SelectByUser(int index);
+
+    CLineStore m_lines;
+    int m_selected = -1;
+    bool m_ensureSelectionVisible = false;
+    QTimer m_refreshTimer;
+    QElapsedTimer m_sinceRefresh;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+// The window system's basic types and message values, as the program's code spells them.
+
+using BOOL = int;
+inline constexpr BOOL TRUE = 1;
+inline constexpr BOOL FALSE = 0;
+using UINT = unsigned int;
+using DWORD = std::uint32_t;
+using INT_PTR = std::intptr_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using LPVOID = void*;
+using HANDLE = void*;
+using COLORREF = std::uint32_t;
+
+class CWnd;
+using HWND = CWnd*;
+
+struct ModuleHandle;
+using HMODULE = ModuleHandle*;
+using HINSTANCE = HMODULE;
+
+struct IconHandle;
+using HICON = IconHandle*;
+using HCURSOR = HICON;
+
+constexpr COLORREF RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
+           (static_cast<COLORREF>(b) << 16);
+}
+
+constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
+    return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
+}
+constexpr unsigned LOWORD(std::uintptr_t value) {
+    return value & 0xFFFF;
+}
+constexpr unsigned HIWORD(std::uintptr_t value) {
+    return (value >> 16) & 0xFFFF;
+}
+
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+inline constexpr UINT WM_INITDIALOG = 0x0110;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_CTLCOLOR = 0x0019;
+inline constexpr UINT WM_USER = 0x0400;
+
+inline constexpr UINT BN_CLICKED = 0;
+inline constexpr UINT CBN_SELCHANGE = 1;
+inline constexpr UINT LBN_SELCHANGE = 1;
+
+inline constexpr UINT SC_CLOSE = 0xF060;
+
+inline constexpr UINT MB_OK = 0x0;
+
+inline constexpr UINT WM_DESTROY = 0x0002;

@@ -1,0 +1,73 @@
+#include "platform/Wnd.h"
+
+#include "platform/QtText.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+void CWnd::SetWindowText(std::u16string_view text) {
+    if (m_pWidget == nullptr) {
+        return;
+    }
+    const QString qtext = ToQString(text);
+    if (auto* button = qobject_cast<QAbstractButton*>(m_pWidget)) {
+        button->setText(qtext);
+    } else if (auto* label = qobject_cast<QLabel*>(m_pWidget)) {
+        label->setText(qtext);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
+        edit->setPlainText(QString(qtext).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    } else if (m_pWidget->isWindow()) {
+        m_pWidget->setWindowTitle(qtext);
+    }
+}
+
+std::u16string CWnd::GetWindowText() const {
+    if (m_pWidget == nullptr) {
+        return {};
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(m_pWidget)) {
+        return ToU16(button->text());
+    }
+    if (auto* label = qobject_cast<QLabel*>(m_pWidget)) {
+        return ToU16(label->text());
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(m_pWidget)) {
+        return ToU16(combo->currentText());
+    }
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
+        // An edit control's text separates its lines with CR LF.
+        return ToU16(edit->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    }
+    return ToU16(m_pWidget->windowTitle());
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+    if (m_pWidget == nullptr) {
+        return FALSE;
+    }
+    const BOOL wasDisabled = m_pWidget->isEnabled() ? FALSE : TRUE;
+    m_pWidget->setEnabled(bEnable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+    return m_pWidget != nullptr && m_pWidget->isEnabled() ? TRUE : FALSE;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const AFX_MSGMAP_ENTRY* entry = GetMessageMap()->Find(message, wParam)) {
+        return entry->handler(*this, wParam, lParam);
+    }
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) {
+    return 0;
+}

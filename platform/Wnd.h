@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/MessageMap.h"
+
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+// A window: the program's view of one Qt widget, with the message handling of its class.
+// Control members are attached to the dialog's widgets by data exchange and detached when
+// the dialog's window is destroyed.
+class CWnd : public CCmdTarget {
+public:
+    CWnd() = default;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+    ~CWnd() override = default;
+
+    HWND GetSafeHwnd() { return m_pWidget != nullptr ? this : nullptr; }
+    QWidget* GetWidget() const { return m_pWidget; }
+
+    void SetWindowText(std::u16string_view text);
+    std::u16string GetWindowText() const;
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL IsWindowEnabled() const;
+
+    // Runs the handler of the message on the calling thread.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Used by the dialog manager.
+    void Attach(QWidget* widget) { m_pWidget = widget; }
+    void Detach() { m_pWidget = nullptr; }
+
+protected:
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // What a message without a handler gets.
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    QWidget* m_pWidget = nullptr;
+};

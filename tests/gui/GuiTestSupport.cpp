@@ -1,0 +1,91 @@
+#include "tests/gui/GuiTestSupport.h"
+
+#include "platform/Dialog.h"
+#include "res/WinDefs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!pred()) {
+        if (elapsed.elapsed() > timeout.count()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+long long RunDialog(CDialog& dialog, const std::function<void()>& steps) {
+    // The steps start once the dialog's own modal loop runs, not inside a message box that
+    // its initialisation may show.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* window = dialog.GetWidget();
+        if (window == nullptr || !window->isVisible() ||
+            QApplication::activeModalWidget() != window) {
+            return;
+        }
+        poll.stop();
+        // Keys go to the focused control of the active window, as on a desktop.
+        window->activateWindow();
+        PumpUntil([window] { return window->isActiveWindow(); }, std::chrono::seconds(2));
+        steps();
+        if (window->isVisible()) {
+            dialog.EndDialog(IDCANCEL);
+        }
+    });
+    poll.start(5);
+    return dialog.DoModal();
+}
+
+CMessageBoxWatcher::CMessageBoxWatcher() {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            m_texts.push_back(box->text());
+            m_captions.push_back(box->windowTitle());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    m_timer.start(20);
+}
+
+CVirtualBridges::CVirtualBridges() {
+    setenv("DORVEL_VIRTUAL_DIR", m_dir.Path().c_str(), 1);
+}
+
+CVirtualBridges::~CVirtualBridges() {
+    m_bridges.clear();
+    unsetenv("DORVEL_VIRTUAL_DIR");
+}
+
+CChildProcess& CVirtualBridges::Attach(std::vector<std::string> args) {
+    const std::string name = "bridge" + std::to_string(m_bridges.size());
+    args.insert(args.end(), {"--serial", name});
+    auto bridge = std::make_unique<CChildProcess>(
+        BinDir() + "/virtual-bridge", args,
+        std::vector<std::pair<std::string, std::string>>{{"DORVEL_VIRTUAL_DIR", m_dir.Path()}});
+    if (bridge->WaitForLine("attached ").empty()) {
+        throw std::runtime_error("virtual-bridge did not attach");
+    }
+    m_bridges.push_back(std::move(bridge));
+    return *m_bridges.back();
+}
+
+void CVirtualBridges::Detach(std::size_t index) {
+    m_bridges.at(index)->Stop();
+}
+
+std::string TestOutputDir() {
+    const std::filesystem::path dir = std::filesystem::path(BinDir()).parent_path() / "test-output";
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}

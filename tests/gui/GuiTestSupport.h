@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDialog;
+
+// Runs the Qt event loop until pred holds or the timeout passes; returns pred's last value.
+bool PumpUntil(const std::function<bool()>& pred,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Runs a dialog modally, calls steps from inside its modal loop, then ends the dialog with
+// IDCANCEL unless steps ended it. Returns DoModal's result.
+long long RunDialog(CDialog& dialog, const std::function<void()>& steps);
+
+// Answers every message box that opens while it exists, keeping their captions and texts.
+class CMessageBoxWatcher {
+public:
+    CMessageBoxWatcher();
+    QStringList Texts() const { return m_texts; }
+    QStringList Captions() const { return m_captions; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+    QStringList m_captions;
+};
+
+// Virtual bridges attached in a private folder that the companion library is pointed at.
+class CVirtualBridges {
+public:
+    CVirtualBridges();
+    ~CVirtualBridges();
+    // Attaches one more bridge; extra arguments such as "--pty" or "--pace".
+    CChildProcess& Attach(std::vector<std::string> args = {"--loopback"});
+    CChildProcess& Bridge(std::size_t index) { return *m_bridges.at(index); }
+    void Detach(std::size_t index);
+    const std::string& Dir() const { return m_dir.Path(); }
+
+private:
+    CTempDir m_dir;
+    std::vector<std::unique_ptr<CChildProcess>> m_bridges;
+};
+
+// Where tests leave files for a reviewer: the build's folder of test output.
+std::string TestOutputDir();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A program of the build run as a child process, its standard output collected line by
+// line. The destructor sends SIGTERM and reaps it.
+class CChildProcess {
+public:
+    CChildProcess(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::pair<std::string, std::string>>& env = {});
+    ~CChildProcess();
+    CChildProcess(const CChildProcess&) = delete;
+    CChildProcess& operator=(const CChildProcess&) = delete;
+
+    // Waits for a line that starts with prefix, at or after line number from; returns it,
+    // or an empty string on timeout.
+    std::string WaitForLine(const std::string& prefix, std::size_t from = 0,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The lines so far.
+    std::vector<std::string> Lines();
+    // How many lines so far are exactly text.
+    std::size_t CountLines(const std::string& text);
+    // Sends SIGTERM and waits for the exit; returns the exit status as waitpid gives it.
+    int Stop();
+    int Pid() const { return m_pid; }
+
+private:
+    void ReadOutput();
+
+    int m_pid = -1;
+    int m_stdout = -1;
+    bool m_reaped = false;
+    int m_status = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_lines;
+    std::thread m_reader;
+};
