@@ -1,0 +1,37 @@
+#pragma once
+
+#include "transfer/DataReport.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A data report of the given payload: identifier 0, the payload's length, the payload,
+// then zero bytes.
+inline DataReport ReportOf(const std::vector<std::uint8_t>& payload) {
+    DataReport report{};
+    report[1] = static_cast<std::uint8_t>(payload.size());
+    for (std::size_t i = 0; i < payload.size() && i + 2 < report.size(); ++i) {
+        report[i + 2] = payload[i];
+    }
+    return report;
+}
+
+// The bytes first, first + 1, ... (count of them, wrapping at 256).
+inline std::vector<std::uint8_t> ByteSequence(std::size_t count, std::uint8_t first = 1) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(first + i));
+    }
+    return bytes;
+}
+
+// The bytes as "%02X " tokens, one after the other.
+inline std::u16string HexTokensOf(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    std::u16string text;
+    for (const std::uint8_t b : bytes) {
+        text += {digits[b >> 4], digits[b & 0x0F], u' '};
+    }
+    return text;
+}

@@ -1,0 +1,34 @@
+#include "transfer/RxFormat.h"
+
+#include "transfer/HexText.h"
+
+#include <algorithm>
+
+namespace {
+
+// 32 tokens of "%02X ".
+constexpr std::size_t kRxLineLength = 96;
+
+} // namespace
+
+RxFormatResult FormatRxPayload(std::u16string_view tail, std::span<const std::uint8_t> payload) {
+    RxFormatResult result;
+    std::u16string line(tail);
+    std::size_t counter = tail.size();
+    for (const std::uint8_t byte : payload) {
+        AppendHexToken(line, byte);
+        counter += 3;
+        if (counter >= kRxLineLength) {
+            result.completedLines.push_back(std::move(line));
+            line.clear();
+            counter = 0;
+        }
+    }
+    result.tail = std::move(line);
+    return result;
+}
+
+std::span<const std::uint8_t> RxPayloadOf(const DataReport& report) {
+    const std::size_t length = std::min<std::size_t>(report[1], kMaxPayload);
+    return std::span<const std::uint8_t>(report).subspan(2, length);
+}
