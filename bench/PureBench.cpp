@@ -43,8 +43,8 @@ void BM_FormatTxLines(benchmark::State& state) {
 BENCHMARK(BM_FormatTxLines)->Apply(ApplySizes);
 
 // The received bytes arrive in full input reports and are applied one report after the
-// other, the new tail carried to the next, as the RX list does; the completed lines are
-// kept as the list keeps them.
+// other, the new tail carried to the next, as the RX list does. The completed lines are
+// handed on and dropped: keeping them is the list's work, not the formatting's.
 void BM_FormatRxPayload(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = MakeRxBytes(static_cast<std::size_t>(state.range(0)));
     std::vector<DataReport> reports;
@@ -56,16 +56,12 @@ void BM_FormatRxPayload(benchmark::State& state) {
         reports.push_back(report);
     }
     for (auto _ : state) {
-        std::vector<std::u16string> list;
         std::u16string tail;
         for (const DataReport& report : reports) {
             RxFormatResult result = FormatRxPayload(tail, RxPayloadOf(report));
-            for (std::u16string& line : result.completedLines) {
-                list.push_back(std::move(line));
-            }
+            benchmark::DoNotOptimize(result.completedLines);
             tail = std::move(result.tail);
         }
-        benchmark::DoNotOptimize(list);
         benchmark::DoNotOptimize(tail);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));

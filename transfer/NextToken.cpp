@@ -36,8 +36,13 @@ std::u16string_view NextToken(std::u16string_view& source) {
     TrimLeading(source);
     TrimTrailing(source);
 
-    const std::size_t cut = source.find_first_of(u" \t");
-    if (cut == std::u16string_view::npos) {
+    // A plain loop: find_first_of over char16_t searches the set through char_traits for
+    // every character and is several times slower.
+    std::size_t cut = 0;
+    while (cut < source.size() && source[cut] != u' ' && source[cut] != u'\t') {
+        ++cut;
+    }
+    if (cut == source.size()) {
         const std::u16string_view token = source;
         source = source.substr(source.size());
         return token;

@@ -3,6 +3,7 @@
 #include "transfer/HexText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 

@@ -24,14 +24,27 @@ void CTxLinesBuilder::AddLine(std::u16string_view line) {
     }
 }
 
+void CTxLinesBuilder::Reserve(std::size_t inputLength) {
+    m_text.reserve(m_text.size() + TxTextLengthBound(inputLength));
+}
+
 std::u16string CTxLinesBuilder::TakeText() {
     std::u16string text = std::move(m_text);
     m_text.clear();
     return text;
 }
 
+std::size_t TxTextLengthBound(std::size_t inputLength) {
+    return inputLength + 2 * (inputLength / 32 + 1);
+}
+
 std::u16string FormatTxLines(std::span<const std::u16string> lines) {
+    std::size_t inputLength = 0;
+    for (const std::u16string& line : lines) {
+        inputLength += line.size() + 1;
+    }
     CTxLinesBuilder builder;
+    builder.Reserve(inputLength);
     for (const std::u16string& line : lines) {
         builder.AddLine(line);
     }

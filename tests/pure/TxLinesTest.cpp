@@ -92,6 +92,63 @@ TEST_P(FormatTxLinesTest, PiecesTakenOnTheWayJoinUp) {
 INSTANTIATE_TEST_SUITE_P(Cases, FormatTxLinesTest, testing::ValuesIn(kLinesCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Lines of count tokens "1" a space apart, the most tokens a length can hold.
+std::u16string Ones(std::size_t count) {
+    std::u16string line;
+    for (std::size_t i = 0; i < count; ++i) {
+        line += i == 0 ? u"1" : u" 1";
+    }
+    return line;
+}
+
+struct BoundCase {
+    const char* name;
+    std::size_t tokensBefore;
+    std::vector<std::u16string> lines;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BoundCase kBoundCases[] = {
+    {"DenseTokens", 0, {Ones(64)}},
+    // 15 tokens before and 17 dense ones: two line breaks in 34 characters, the bound itself.
+    {"DenseTokensAfterFifteen", 15, {Ones(17)}},
+    {"DenseLinesAfterFifteen", 15, {Ones(3), Ones(1), Ones(7), Ones(20)}},
+    {"WhitespaceLines", 15, std::vector<std::u16string>(40, u" ")},
+    {"OneCharacterLines", 15, std::vector<std::u16string>(64, u"a")},
+    {"EmptyLines", 15, std::vector<std::u16string>(5, u"")},
+    {"LongTokens", 3, {u"0x0123456789 0xabcdef", u"\tzz\u00A0\u00A0 0"}},
+    {"NoLines", 15, {}},
+};
+
+class TxTextLengthBoundTest : public testing::TestWithParam<BoundCase> {};
+
+// Room made for the lines is enough: the text stays within it and is never moved.
+TEST_P(TxTextLengthBoundTest, ReservedRoomHoldsTheLines) {
+    const BoundCase& c = GetParam();
+    CTxLinesBuilder builder;
+    for (std::size_t i = 0; i < c.tokensBefore; ++i) {
+        builder.AddLine(u"0");
+    }
+    builder.TakeText();
+    std::size_t inputLength = 0;
+    for (const std::u16string& line : c.lines) {
+        inputLength += line.size() + 1;
+    }
+    builder.Reserve(inputLength);
+    const char16_t* const storage = builder.Text().data();
+    for (const std::u16string& line : c.lines) {
+        builder.AddLine(line);
+    }
+    EXPECT_LE(builder.Text().size(), TxTextLengthBound(inputLength));
+    EXPECT_EQ(builder.Text().data(), storage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TxTextLengthBoundTest, testing::ValuesIn(kBoundCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST(TxLinesBuilderTest, TextGrowsLineByLine) {
     CTxLinesBuilder builder;
     builder.AddLine(u"ab");
