@@ -34,6 +34,8 @@ const AFX_MSGMAP* CTavrinDlg::GetMessageMap() const {
             ON_CBN_SELCHANGE(IDC_COMBO_STOPBITS, &CTavrinDlg::OnCbnSelchangeSettings),
             ON_CBN_SELCHANGE(IDC_COMBO_PARITY, &CTavrinDlg::OnCbnSelchangeSettings),
             ON_CBN_SELCHANGE(IDC_COMBO_DEVICE, &CTavrinDlg::OnCbnSelchangeSettings),
+            ON_MESSAGE(WM_BRIDGEGONE, &CTavrinDlg::OnBridgeGone),
+            ON_WM_DESTROY(&CTavrinDlg::OnDestroy),
         }};
     return &map;
 }

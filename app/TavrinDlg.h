@@ -4,10 +4,14 @@
 #include "platform/ComboBox.h"
 #include "platform/Dialog.h"
 #include "platform/ListBox.h"
+#include "platform/ReportIo.h"
+#include "platform/ReportWriter.h"
+#include "platform/Thread.h"
 
 #include "res/Resource.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 // The main dialog: every piece of connection and view state lives here.
@@ -25,6 +29,16 @@ public:
     void OnBnClickedClearTx();
     void OnBnClickedRefresh();
     void OnCbnSelchangeSettings();
+    LRESULT OnBridgeGone(WPARAM wParam, LPARAM lParam);
+    void OnDestroy();
+
+    // The reader of the current connection.
+    void StartReader();
+    void StopReader();
+    // Runs on the reader thread.
+    static UINT ReaderThreadProc(LPVOID pParam);
+    // Waits for one report of a Write TX, dispatching messages meanwhile.
+    CReportWriter::Status WaitForTxWrite(CReportWriter& writer);
 
     HICON m_hIcon = nullptr;
     int m_nBaudIndex = 0;
@@ -35,6 +49,14 @@ public:
     // Written by the reader while its loop runs, read by the UI thread.
     std::atomic<BOOL> m_bReaderAlive{FALSE};
     std::u16string m_strTx;
+    std::unique_ptr<CWinThread> m_pReaderThread;
+    // Wakes the reader out of a blocked read when the connection stops.
+    CWakeEvent m_rxWake;
+    // Counts connections, so that news from an old connection's reader is not taken for
+    // the current one.
+    std::atomic<unsigned> m_nConnection{0};
+    // The writer of the Write TX under way, if any.
+    CReportWriter* m_pTxWriter = nullptr;
     CListBox m_listRx;
     CButton m_btnStart;
     CButton m_btnWriteTx;
@@ -45,4 +67,8 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     const AFX_MSGMAP* GetMessageMap() const override;
+
+private:
+    void StartConnection();
+    void StopConnection();
 };

@@ -54,6 +54,7 @@ INT_PTR CDialog::DoModal() {
     CDialogWindow window(*this, *dialogTemplate, parent);
     m_pWindow = &window;
     m_pWidget = &window;
+    m_bEnding = false;
 
     if (OnInitDialog() != FALSE) {
         window.FocusFirstTabStop();
@@ -69,6 +70,7 @@ INT_PTR CDialog::DoModal() {
 
 void CDialog::EndDialog(int nResult) {
     if (m_pWindow != nullptr) {
+        m_bEnding = true;
         m_pWindow->done(nResult);
     }
 }

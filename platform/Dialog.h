@@ -28,6 +28,8 @@ public:
     // returns the end code; -1 when the window cannot be created.
     virtual INT_PTR DoModal();
     void EndDialog(int nResult);
+    // EndDialog was called: the modal loop ends once the handlers under way return.
+    bool IsEnding() const { return m_bEnding; }
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
     // The control of the dialog's window with this identifier, if any.
@@ -53,6 +55,7 @@ private:
     int m_nIDTemplate;
     CWnd* m_pParentWnd;
     CDialogWindow* m_pWindow = nullptr;
+    bool m_bEnding = false;
     std::vector<CWnd*> m_attached;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/ListBoxWidget.h"
+#include "platform/Messages.h"
 #include "platform/QtText.h"
 #include "platform/WinTypes.h"
 
@@ -153,6 +154,10 @@ void CDialogWindow::FocusFirstTabStop() {
 
 void CDialogWindow::SendCommand(int id, unsigned code) {
     m_owner.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), code), 0);
+}
+
+bool CDialogWindow::event(QEvent* event) {
+    return DispatchQueuedMessage(event) || QDialog::event(event);
 }
 
 void CDialogWindow::reject() {

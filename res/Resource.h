@@ -25,3 +25,6 @@ inline constexpr int IDC_BTN_REFRESH = 1011;
 
 // Private window message carrying one input report from the reader to the dialog.
 inline constexpr unsigned WM_RXDATA = 0x0407;
+// Private window message posted by the reader when the bridge is gone; wParam holds the
+// number of the connection it read for.
+inline constexpr unsigned WM_BRIDGEGONE = 0x0408;

@@ -5,12 +5,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
+QPushButton* Button(CDialog& dialog, int id) {
+    return qobject_cast<QPushButton*>(dialog.GetDlgItemWidget(id));
+}
+
+QComboBox* Combo(CDialog& dialog, int id) {
+    return qobject_cast<QComboBox*>(dialog.GetDlgItemWidget(id));
+}
 
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
     QElapsedTimer elapsed;

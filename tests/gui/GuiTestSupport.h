@@ -14,6 +14,12 @@
 #include <vector>
 
 class CDialog;
+class QComboBox;
+class QPushButton;
+
+// The dialog's controls by identifier.
+QPushButton* Button(CDialog& dialog, int id);
+QComboBox* Combo(CDialog& dialog, int id);
 
 // Runs the Qt event loop until pred holds or the timeout passes; returns pred's last value.
 bool PumpUntil(const std::function<bool()>& pred,

@@ -13,13 +13,6 @@
 
 namespace {
 
-QComboBox* Combo(CDialog& dlg, int id) {
-    return qobject_cast<QComboBox*>(dlg.GetDlgItemWidget(id));
-}
-QPushButton* Button(CDialog& dlg, int id) {
-    return qobject_cast<QPushButton*>(dlg.GetDlgItemWidget(id));
-}
-
 QStringList Items(QComboBox* combo) {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) {

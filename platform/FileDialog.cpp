@@ -1,0 +1,56 @@
+#include "platform/FileDialog.h"
+
+#include "platform/QtText.h"
+#include "platform/Wnd.h"
+
+#include "res/WinDefs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace {
+
+// "Text File(*.txt)|*.txt||" becomes "Text File(*.txt) (*.txt)".
+QStringList NameFilters(const QString& filter) {
+    QStringList filters;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty()) {
+            break;
+        }
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters;
+}
+
+} // namespace
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt,
+                         const char16_t* lpszFileName, DWORD, const char16_t* lpszFilter,
+                         CWnd* pParentWnd)
+    : m_bOpen(bOpenFileDialog), m_defExt(lpszDefExt != nullptr ? lpszDefExt : u""),
+      m_fileName(lpszFileName != nullptr ? lpszFileName : u""),
+      m_filter(lpszFilter != nullptr ? lpszFilter : u""), m_pParentWnd(pParentWnd) {}
+
+INT_PTR CFileDialog::DoModal() {
+    QWidget* parent = m_pParentWnd != nullptr ? m_pParentWnd->GetWidget() : nullptr;
+    if (parent == nullptr) {
+        parent = QApplication::activeModalWidget();
+    }
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(m_bOpen != FALSE ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(m_bOpen != FALSE ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(NameFilters(ToQString(m_filter)));
+    dialog.setDefaultSuffix(ToQString(m_defExt));
+    if (!m_fileName.empty()) {
+        dialog.selectFile(ToQString(m_fileName));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return IDCANCEL;
+    }
+    m_path = ToU16(dialog.selectedFiles().constFirst());
+    return IDOK;
+}

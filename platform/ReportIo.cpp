@@ -1,0 +1,66 @@
+#include "platform/ReportIo.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+CWakeEvent::CWakeEvent() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (m_fd < 0) {
+        throw std::runtime_error("eventfd failed");
+    }
+}
+
+CWakeEvent::~CWakeEvent() {
+    close(m_fd);
+}
+
+void CWakeEvent::Signal() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t ignored = write(m_fd, &one, sizeof one);
+}
+
+void CWakeEvent::Reset() {
+    std::uint64_t value;
+    while (read(m_fd, &value, sizeof value) > 0) {
+    }
+}
+
+int HandleFd(HANDLE hDevice) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(hDevice));
+}
+
+ReportReadResult ReadReport(HANDLE hDevice, Report33& report, const CWakeEvent& wake) {
+    const int fd = HandleFd(hDevice);
+    for (;;) {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wake.Fd(), POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return ReportReadResult::Gone;
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            return ReportReadResult::Woken;
+        }
+        if ((fds[0].revents & POLLIN) == 0) {
+            // Hang-up or error with nothing left to read: the node is gone.
+            return ReportReadResult::Gone;
+        }
+        const ssize_t count = read(fd, report.data() + 1, report.size() - 1);
+        if (count > 0) {
+            report[0] = 0;
+            std::fill(report.begin() + 1 + count, report.end(), std::uint8_t{0});
+            return ReportReadResult::Read;
+        }
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        // End of file or an error such as EIO after an unplug.
+        return ReportReadResult::Gone;
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/ReportIo.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// Writes reports to a bridge handle without blocking the UI thread: a write is started,
+// then polled, as an overlapped write is. A thread of its own does the writing; the node's
+// write semantics underneath stay as they are (one report a write). Each finished write
+// wakes the UI thread's message wait.
+class CReportWriter {
+public:
+    enum class Status { InProgress, Done, Failed, Gone, Cancelled };
+
+    CReportWriter();
+    ~CReportWriter();
+    CReportWriter(const CReportWriter&) = delete;
+    CReportWriter& operator=(const CReportWriter&) = delete;
+
+    // Starts writing the 33 bytes of report to the handle. Only one write at a time.
+    void Start(HANDLE hDevice, const Report33& report);
+    // Does not wait. Done carries the count of bytes written.
+    Status Poll(DWORD& count);
+    // Ends a write that cannot go on (the far end stopped reading) and returns once the
+    // handle is no longer in use by the writer; later writes are cancelled at once.
+    void Cancel();
+
+private:
+    void Run();
+    Status Write(int fd, DWORD& count);
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_pending = false; // a write was started and is not finished
+    bool m_writing = false; // the thread is inside a write
+    bool m_cancelled = false;
+    bool m_quit = false;
+    HANDLE m_hDevice = nullptr;
+    Report33 m_report{};
+    Status m_status = Status::Done;
+    DWORD m_count = 0;
+    CWakeEvent m_cancel;
+    std::thread m_thread;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <string>
+#include <string_view>
+
+// A text file read line by line in text mode: every byte is one character of the same
+// code (0 to 255), a line feed ends a line and takes a carriage return before it along,
+// and the byte 0x1A ends the text. Only regular files are read, so that a folder, a
+// device or a pipe without a writer cannot hold the caller.
+class CStdioFile {
+public:
+    CStdioFile() = default;
+    ~CStdioFile();
+    CStdioFile(const CStdioFile&) = delete;
+    CStdioFile& operator=(const CStdioFile&) = delete;
+
+    // Opens for reading; FALSE when the file cannot be opened.
+    BOOL Open(std::u16string_view path);
+    // The next line without its line end; FALSE at the end of the text or when reading
+    // failed (then Failed() says so).
+    BOOL ReadString(std::u16string& line);
+    bool Failed() const { return m_failed; }
+    void Close();
+
+private:
+    bool Fill();
+
+    int m_fd = -1;
+    std::string m_buffer;
+    std::size_t m_pos = 0;
+    bool m_eof = false;
+    bool m_failed = false;
+};

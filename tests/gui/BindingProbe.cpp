@@ -1,0 +1,30 @@
+// Runs the main dialog with whatever companion library lies beside this program, answers
+// the message boxes, and prints what it saw, one fact a line, for BindingTest.
+#include "app/TavrinDlg.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    CMessageBoxWatcher boxes;
+    CTavrinDlg dlg;
+    RunDialog(dlg, [&] {
+        // The dialog stays open after a failed binding until the user closes it.
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        const auto* devices = qobject_cast<QComboBox*>(dlg.GetDlgItemWidget(IDC_COMBO_DEVICE));
+        std::printf("open %d\n", dlg.GetWidget()->isVisible() ? 1 : 0);
+        std::printf("devices %d\n", devices->count());
+        std::printf("rx %d\n", dlg.m_listRx.GetCount());
+        dlg.OnBnClickedRefresh();
+        std::printf("devices after refresh %d\n", devices->count());
+    });
+    for (int i = 0; i < boxes.Texts().size(); ++i) {
+        std::printf("message %s|%s\n", qPrintable(boxes.Captions()[i]),
+                    qPrintable(boxes.Texts()[i]));
+    }
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "app/TavrinDlg.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "transfer/DataReport.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+std::u16string Tokens(int count, int first = 0) {
+    std::u16string text;
+    for (int i = 0; i < count; ++i) {
+        char token[4];
+        std::snprintf(token, sizeof token, "%02X ", (first + i) & 0xFF);
+        text.append(token, token + 3);
+    }
+    return text;
+}
+
+DataReport Report(int length, int first = 0) {
+    DataReport report{};
+    report[1] = static_cast<std::uint8_t>(length);
+    for (int i = 0; i < 31; ++i) {
+        report[static_cast<std::size_t>(2 + i)] = static_cast<std::uint8_t>(first + i);
+    }
+    return report;
+}
+
+struct RxCase {
+    const char* name;
+    std::vector<std::u16string> before; // the list before the report
+    DataReport report;
+    std::vector<std::u16string> after;
+    int selected; // -1: the selection is left as it was, which here is none
+};
+
+const RxCase kRxCases[] = {
+    {"EmptyPayloadOnEmptyLineChangesNothing", {u""}, Report(0), {u""}, -1},
+    {"EmptyPayloadReselectsTheLastLine", {u"AB "}, Report(0), {u"AB "}, 0},
+    {"FullReportOnEmptyLine", {u""}, Report(31), {Tokens(31)}, 0},
+    {"OneByteCompletesALineAndOpensAnEmptyOne", {Tokens(31)}, Report(1, 31), {Tokens(32), u""}, 0},
+    {"FullReportCompletesALineAndStartsTheNext",
+     {Tokens(31)},
+     Report(31, 31),
+     {Tokens(32), Tokens(30, 32)},
+     1},
+    {"EarlierLinesStayAsTheyAre",
+     {Tokens(32), u"01 "},
+     Report(2, 0xAB),
+     {Tokens(32), u"01 AB AC "},
+     1},
+    {"LengthAbove31IsCutTo31", {u""}, Report(200), {Tokens(31)}, 0},
+};
+
+class RxViewTest : public testing::TestWithParam<RxCase> {};
+
+TEST_P(RxViewTest, AppliesOneReportToTheList) {
+    const RxCase& c = GetParam();
+    CTavrinDlg dlg;
+    RunDialog(dlg, [&] {
+        dlg.m_listRx.ResetContent();
+        for (const std::u16string& line : c.before) {
+            dlg.m_listRx.AddString(line);
+        }
+        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(c.report.data()), 0);
+        std::vector<std::u16string> after(static_cast<std::size_t>(dlg.m_listRx.GetCount()));
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            dlg.m_listRx.GetText(static_cast<int>(i), after[i]);
+        }
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(dlg.m_listRx.GetCurSel(), c.selected);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, RxViewTest, testing::ValuesIn(kRxCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(RxViewClearTest, ClearRxLeavesOneEmptyLine) {
+    CTavrinDlg dlg;
+    RunDialog(dlg, [&] {
+        const DataReport report = Report(31);
+        for (int i = 0; i < 10; ++i) {
+            dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+        }
+        ASSERT_GT(dlg.m_listRx.GetCount(), 5);
+        dlg.OnBnClickedClearRx();
+        ASSERT_EQ(dlg.m_listRx.GetCount(), 1);
+        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+        std::u16string line;
+        dlg.m_listRx.GetText(0, line);
+        EXPECT_EQ(line, Tokens(31)) << "the next report starts on the new empty line";
+    });
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "app/TavrinDlg.h"
+#include "tests/gui/PtyBridgeTest.h"
+#include "tests/gui/PtyEnd.h"
+
+#include <QComboBox>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> bytes(count);
+    for (auto& byte : bytes) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    return bytes;
+}
+
+// A TX text for the bytes, with the separators a user types: spaces, tabs, line breaks,
+// lower and upper case, and now and then a 0x prefix.
+QString TxText(const std::vector<std::uint8_t>& bytes) {
+    static const char* const separators[] = {" ", "  ", "\t", "\r\n", " \n "};
+    QString text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char token[8];
+        std::snprintf(token, sizeof token, i % 5 == 0 ? "0x%02x" : (i % 2 ? "%X" : "%02x"),
+                      bytes[i]);
+        text += QString::fromLatin1(token) + QString::fromLatin1(separators[i % 5]);
+    }
+    return text;
+}
+
+void SetTxText(CTavrinDlg& dlg, const QString& text) {
+    qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX))->setPlainText(text);
+}
+
+class TransmitTest : public CPtyBridgeTest {
+protected:
+    // Starts a connection on a pty bridge and runs steps with its far end.
+    void RunConnected(const std::vector<std::string>& bridgeArgs,
+                      const std::function<void(CTavrinDlg&, CPtyEnd&, CChildProcess&)>& steps,
+                      int baudPresses = 0) {
+        CChildProcess& bridge = AttachPty(bridgeArgs);
+        CTavrinDlg dlg;
+        RunDialog(dlg, [&] {
+            QComboBox* baud = Combo(dlg, IDC_COMBO_BAUD);
+            baud->setFocus();
+            for (int i = 0; i < baudPresses; ++i) {
+                QTest::keyClick(baud, Qt::Key_Down);
+            }
+            CPtyEnd far(m_linkPaths.back());
+            ASSERT_TRUE(far.Valid());
+            Button(dlg, IDC_BTN_START)->click();
+            ASSERT_TRUE(dlg.m_bRunning);
+            ASSERT_FALSE(bridge.WaitForLine("config").empty());
+            steps(dlg, far, bridge);
+        });
+    }
+};
+
+class TransmitCountTest : public TransmitTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(TransmitCountTest, BytesArriveAtTheFarEndInOrderAndComplete) {
+    RunConnected({}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess&) {
+        const std::vector<std::uint8_t> bytes = RandomBytes(GetParam(), 11);
+        SetTxText(dlg, TxText(bytes));
+        Button(dlg, IDC_BTN_WRITETX)->click();
+        EXPECT_TRUE(PumpUntil([&] { return far.Received().size() >= bytes.size(); }));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_EQ(far.Received(), bytes);
+        EXPECT_EQ(Button(dlg, IDC_BTN_WRITETX)->text(), "Write TX");
+        EXPECT_TRUE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
+        EXPECT_TRUE(m_boxes.Texts().isEmpty());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TransmitCountTest, testing::Values(1, 31, 32, 62, 5000));
+
+TEST_F(TransmitTest, AnInvalidTokenRefusesTheWholeText) {
+    RunConnected({}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess&) {
+        SetTxText(dlg, "01 02 03 0x 04");
+        Button(dlg, IDC_BTN_WRITETX)->click();
+        EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Texts().isEmpty(); }));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_TRUE(far.Received().empty());
+        EXPECT_TRUE(dlg.m_bRunning);
+    });
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList({R"(Invalid hex token "0x" (token 4): nothing was sent.)"}));
+}
+
+TEST_F(TransmitTest, WhitespaceAloneSendsNothingAndSaysNothing) {
+    RunConnected({}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess&) {
+        SetTxText(dlg, " \t\n  \n");
+        Button(dlg, IDC_BTN_WRITETX)->click();
+        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_TRUE(far.Received().empty());
+    });
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
+}
+
+// The trace of full reports, as the logging category gives it.
+QStringList g_trace;
+void CaptureTrace(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (QString::fromLatin1(context.category) == "tavrin.trace") {
+        g_trace << message;
+    }
+}
+
+TEST_F(TransmitTest, TracesFullReportsOnly) {
+    g_trace.clear();
+    QLoggingCategory::setFilterRules("tavrin.trace.debug=true");
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureTrace);
+    std::vector<std::uint8_t> bytes = RandomBytes(62 + 5, 3);
+    bytes[0] = 0x80;
+    bytes[1] = 0xFF;
+    RunConnected({}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess&) {
+        SetTxText(dlg, TxText(bytes));
+        Button(dlg, IDC_BTN_WRITETX)->click();
+        EXPECT_TRUE(PumpUntil([&] { return far.Received().size() >= bytes.size(); }));
+    });
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules("tavrin.trace.debug=false");
+    QStringList expected;
+    for (int report = 0; report < 2; ++report) {
+        QString line;
+        for (int i = 0; i < 31; ++i) {
+            line += QString::asprintf("%02X ", bytes[static_cast<std::size_t>(report * 31 + i)]);
+        }
+        expected << line;
+    }
+    EXPECT_EQ(g_trace, expected);
+    ASSERT_FALSE(g_trace.isEmpty());
+    EXPECT_TRUE(g_trace[0].startsWith("80 FF "));
+}
+
+TEST_F(TransmitTest, APacedWriteKeepsTheWindowResponsiveAndShowsProgress) {
+    // 900 bytes at 9600 baud take about a second on the wire.
+    RunConnected({"--pace"}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess&) {
+        const std::vector<std::uint8_t> bytes = RandomBytes(900, 5);
+        SetTxText(dlg, TxText(bytes));
+        int timerRuns = 0;
+        bool progressShown = false;
+        bool disabledMeanwhile = true;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++timerRuns;
+            QPushButton* writeTx = Button(dlg, IDC_BTN_WRITETX);
+            progressShown = progressShown || writeTx->text().endsWith('%');
+            disabledMeanwhile = disabledMeanwhile && !writeTx->isEnabled();
+            if (timerRuns == 20) {
+                far.Write({0x42, 0x43}); // received data keeps arriving during the write
+            }
+        });
+        timer.start(10);
+        const auto started = std::chrono::steady_clock::now();
+        Button(dlg, IDC_BTN_WRITETX)->click(); // returns when the text has been sent
+        const auto took = std::chrono::steady_clock::now() - started;
+        timer.stop();
+        EXPECT_GT(took, std::chrono::milliseconds(500)) << "the bridge paces the wire";
+        EXPECT_GT(timerRuns, 20);
+        EXPECT_TRUE(progressShown);
+        EXPECT_TRUE(disabledMeanwhile);
+        EXPECT_EQ(Button(dlg, IDC_BTN_WRITETX)->text(), "Write TX");
+        std::u16string line;
+        dlg.m_listRx.GetText(0, line);
+        EXPECT_EQ(line, u"42 43 ");
+        EXPECT_TRUE(PumpUntil([&] { return far.Received() == bytes; }));
+    });
+}
+
+TEST_F(TransmitTest, StopDuringAWriteEndsItAfterTheReportInFlight) {
+    RunConnected({"--pace"}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess& bridge) {
+        const std::vector<std::uint8_t> bytes = RandomBytes(3000, 9);
+        SetTxText(dlg, TxText(bytes));
+        QTimer::singleShot(300, [&] { Button(dlg, IDC_BTN_START)->click(); });
+        Button(dlg, IDC_BTN_WRITETX)->click();
+        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
+        EXPECT_EQ(Button(dlg, IDC_BTN_WRITETX)->text(), "Write TX");
+        EXPECT_TRUE(PumpUntil([&] { return bridge.CountLines("close") == 3; }));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+        const std::vector<std::uint8_t> received = far.Received();
+        EXPECT_GT(received.size(), 0u);
+        EXPECT_LT(received.size(), bytes.size());
+        EXPECT_TRUE(std::equal(received.begin(), received.end(), bytes.begin()))
+            << "what arrived is the text's beginning, in order";
+    });
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
+}
+
+TEST_F(TransmitTest, UnplugDuringAWriteEndsTheConnectionAndSaysSo) {
+    RunConnected({"--pace"}, [&](CTavrinDlg& dlg, CPtyEnd&, CChildProcess&) {
+        SetTxText(dlg, TxText(RandomBytes(3000, 13)));
+        QTimer::singleShot(300, [&] { m_bridges.Detach(0); });
+        Button(dlg, IDC_BTN_WRITETX)->click();
+        EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Texts().isEmpty(); }));
+        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Start");
+    });
+    EXPECT_EQ(m_boxes.Texts(), QStringList({"The Marovia HID_USB Bridge was disconnected"}));
+}
+
+} // namespace

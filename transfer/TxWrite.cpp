@@ -1,0 +1,106 @@
+#include "app/TavrinDlg.h"
+#include "bridge/Connection.h"
+#include "transfer/HexText.h"
+#include "transfer/OutputReports.h"
+
+#include "platform/DebugTrace.h"
+#include "platform/MessageBox.h"
+#include "platform/Messages.h"
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+// A long Write TX shows how far it has got on its button, once it has taken this long.
+constexpr std::chrono::milliseconds kProgressAfter{500};
+// How long one wait for the writer may sleep before it looks again.
+constexpr int kWaitSliceMs = 50;
+
+std::u16string ToU16(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::u16string RefusalText(const InvalidToken& invalid) {
+    return u"Invalid hex token \"" + invalid.token + u"\" (token " +
+           ToU16(std::to_string(invalid.position)) + u"): nothing was sent.";
+}
+
+} // namespace
+
+void CTavrinDlg::OnBnClickedWriteTx() {
+    // One text at a time, so two texts never interleave on the wire.
+    if (m_pTxWriter != nullptr) {
+        return;
+    }
+    // 1. and 2. The text as the TX box holds it; neither the box nor m_strTx changes.
+    UpdateData(TRUE);
+    // 3. The whole text is converted first: a token that is not hexadecimal refuses it
+    // before anything reaches the bridge.
+    const OutputReports converted = BuildOutputReports(m_strTx);
+    if (converted.error) {
+        AfxMessageBox(RefusalText(*converted.error), MB_OK, 0);
+        return;
+    }
+    if (converted.reports.empty()) {
+        return;
+    }
+
+    // 4. to 6. Each report is written and waited for before the next, in token order.
+    CReportWriter writer;
+    m_pTxWriter = &writer;
+    m_btnWriteTx.EnableWindow(FALSE);
+    const unsigned nConnection = m_nConnection;
+    const auto started = std::chrono::steady_clock::now();
+    std::size_t nShownPercent = 0;
+    CReportWriter::Status status = CReportWriter::Status::Done;
+    for (std::size_t i = 0; i < converted.reports.size(); ++i) {
+        // A Stop, a restart or the dialog's end during a wait ends the text here.
+        if (!m_bRunning || m_nConnection != nConnection || IsEnding()) {
+            break;
+        }
+        const DataReport& report = converted.reports[i];
+        writer.Start(g_hTxDevice, report);
+        if (report[1] == kMaxPayload) {
+            OutputDebugStringW(FormatTraceLine(report));
+        }
+        status = WaitForTxWrite(writer);
+        if (status != CReportWriter::Status::Done) {
+            break;
+        }
+        const std::size_t nPercent = (i + 1) * 100 / converted.reports.size();
+        if (nPercent != nShownPercent &&
+            std::chrono::steady_clock::now() - started > kProgressAfter) {
+            nShownPercent = nPercent;
+            m_btnWriteTx.SetWindowText(ToU16(std::to_string(nPercent) + "%"));
+        }
+    }
+    m_pTxWriter = nullptr;
+    m_btnWriteTx.SetWindowText(u"Write TX");
+    m_btnWriteTx.EnableWindow(m_bRunning ? TRUE : FALSE);
+
+    // 7. What stopped the text early, when it was not the user.
+    const bool bSameConnection = m_bRunning && m_nConnection == nConnection;
+    if (status == CReportWriter::Status::Gone && bSameConnection) {
+        StopConnection();
+        AfxMessageBox(u"The Marovia HID_USB Bridge was disconnected", MB_OK, 0);
+    } else if (status == CReportWriter::Status::Failed && bSameConnection) {
+        AfxMessageBox(
+            u"Failed to write to Marovia HID_USB Bridge: the rest of the text was not sent.", MB_OK,
+            0);
+    }
+}
+
+// Waits for the write last started, dispatching the UI thread's messages meanwhile, so
+// received data, Stop and the other buttons keep working. The writer wakes the wait when
+// it finishes, so nothing spins.
+CReportWriter::Status CTavrinDlg::WaitForTxWrite(CReportWriter& writer) {
+    for (;;) {
+        DWORD nCount = 0;
+        const CReportWriter::Status status = writer.Poll(nCount);
+        if (status != CReportWriter::Status::InProgress) {
+            return status;
+        }
+        PumpMessagesWaiting(kWaitSliceMs);
+    }
+}
