@@ -2,7 +2,12 @@
 
 #include "bridge/BridgeLibrary.h"
 
-CTavrinDlg::CTavrinDlg(CWnd* pParent) : CDialogEx(IDD_TAVRIN_DIALOG, pParent) {}
+#include "platform/StringTable.h"
+#include "platform/WinApp.h"
+
+CTavrinDlg::CTavrinDlg(CWnd* pParent) : CDialogEx(IDD_TAVRIN_DIALOG, pParent) {
+    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
 
 CTavrinDlg::~CTavrinDlg() = default;
 
@@ -23,6 +28,9 @@ const AFX_MSGMAP* CTavrinDlg::GetMessageMap() const {
     static const AFX_MSGMAP map{
         CDialogEx::GetMessageMap(),
         {
+            ON_WM_SYSCOMMAND(&CTavrinDlg::OnSysCommand),
+            ON_WM_PAINT(&CTavrinDlg::OnPaint),
+            ON_WM_QUERYDRAGICON(&CTavrinDlg::OnQueryDragIcon),
             ON_BN_CLICKED(IDC_BTN_START, &CTavrinDlg::OnBnClickedStart),
             ON_BN_CLICKED(IDC_BTN_OPENFILE, &CTavrinDlg::OnBnClickedOpenFile),
             ON_BN_CLICKED(IDC_BTN_WRITETX, &CTavrinDlg::OnBnClickedWriteTx),
@@ -36,6 +44,7 @@ const AFX_MSGMAP* CTavrinDlg::GetMessageMap() const {
             ON_CBN_SELCHANGE(IDC_COMBO_DEVICE, &CTavrinDlg::OnCbnSelchangeSettings),
             ON_MESSAGE(WM_BRIDGEGONE, &CTavrinDlg::OnBridgeGone),
             ON_WM_DESTROY(&CTavrinDlg::OnDestroy),
+            ON_WM_CTLCOLOR(&CTavrinDlg::OnCtlColor),
         }};
     return &map;
 }
@@ -43,6 +52,18 @@ const AFX_MSGMAP* CTavrinDlg::GetMessageMap() const {
 BOOL CTavrinDlg::OnInitDialog() {
     // 1. Initial combo items, then the members into the controls.
     CDialogEx::OnInitDialog();
+
+    // 2. The About item of the system menu.
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        const std::u16string strAboutMenu = LoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.empty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+    // 3.
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
 
     // 4. Without the companion library the dialog stays open with nothing listed.
     if (BindBridgeLibrary() == FALSE) {

@@ -21,6 +21,10 @@ public:
     ~CTavrinDlg() override;
 
     // Handlers, each defined in the folder of its subsystem.
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     void OnBnClickedStart();
     void OnBnClickedOpenFile();
     void OnBnClickedWriteTx();

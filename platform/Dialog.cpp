@@ -55,14 +55,20 @@ INT_PTR CDialog::DoModal() {
     m_pWindow = &window;
     m_pWidget = &window;
     m_bEnding = false;
+    if ((dialogTemplate->style & ws::kSysMenu) != 0) {
+        m_pSystemMenu = std::make_unique<CMenu>();
+        m_pSystemMenu->AppendMenu(MF_STRING, SC_CLOSE, u"&Close");
+    }
 
     if (OnInitDialog() != FALSE) {
         window.FocusFirstTabStop();
     }
+    window.ApplyControlColours();
     const int result = window.exec();
 
     SendMessage(WM_DESTROY);
     DetachControls();
+    m_pSystemMenu.reset();
     m_pWidget = nullptr;
     m_pWindow = nullptr;
     return result;
@@ -127,6 +133,25 @@ void CDialog::DetachControls() {
         control->Detach();
     }
     m_attached.clear();
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        // Closing a dialog is its Cancel.
+        return SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    if (message == WM_PAINT && m_pWindow != nullptr) {
+        m_pWindow->PaintDefault();
+        return 0;
+    }
+    if (message == WM_ICONERASEBKGND) {
+        auto* dc = reinterpret_cast<CDC*>(wParam);
+        if (dc != nullptr && m_pWindow != nullptr) {
+            m_pWindow->EraseBackground(*dc);
+        }
+        return 1;
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {

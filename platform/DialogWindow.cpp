@@ -1,6 +1,7 @@
 #include "platform/DialogWindow.h"
 
 #include "platform/Dialog.h"
+#include "platform/Icon.h"
 #include "platform/ListBoxWidget.h"
 #include "platform/Messages.h"
 #include "platform/QtText.h"
@@ -9,12 +10,16 @@
 #include "res/WinDefs.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -55,6 +60,11 @@ CDialogWindow::CDialogWindow(CDialog& owner, const DialogTemplate& dialogTemplat
     const QRect client = ToPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy);
     setFixedSize(client.size());
 
+    // Alt+Space opens the system menu from any control, before the control sees the key.
+    auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(systemMenuKey, &QShortcut::activated, this,
+            [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
+
     QWidget* previous = nullptr;
     for (const DialogControl& control : dialogTemplate.controls) {
         QWidget* widget = CreateControl(control);
@@ -73,6 +83,7 @@ CDialogWindow::CDialogWindow(CDialog& owner, const DialogTemplate& dialogTemplat
             widget->setFocusPolicy(Qt::NoFocus);
         }
         m_controls.emplace_back(control.id, widget);
+        m_kinds.emplace_back(control.kind, widget);
     }
 }
 
@@ -94,8 +105,15 @@ QWidget* CDialogWindow::CreateControl(const DialogControl& control) {
         connect(button, &QPushButton::clicked, this, [this, id] { SendCommand(id, BN_CLICKED); });
         return button;
     }
-    case ControlKind::Static:
     case ControlKind::Icon: {
+        auto* label = new QLabel(this);
+        label->setPixmap(IconPixmap(LoadIconW(control.iconId), GetSystemMetrics(SM_CXICON)));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setGeometry(rect.x(), rect.y(), std::max(rect.width(), 32),
+                           std::max(rect.height(), 32));
+        return label;
+    }
+    case ControlKind::Static: {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         label->setText(text);
@@ -178,7 +196,105 @@ void CDialogWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
         reject();
         return;
+
     default:
         QDialog::keyPressEvent(event);
+    }
+}
+
+namespace {
+
+QColor ToQColor(COLORREF color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+COLORREF ToColorRef(const QColor& color) {
+    return RGB(static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+               static_cast<std::uint8_t>(color.blue()));
+}
+
+} // namespace
+
+void CDialogWindow::ApplyControlColours() {
+    for (const auto& [kind, widget] : m_kinds) {
+        UINT ctlColor = 0;
+        QPalette::ColorRole text = QPalette::Text;
+        QPalette::ColorRole background = QPalette::Base;
+        switch (kind) {
+        case ControlKind::Static:
+            ctlColor = CTLCOLOR_STATIC;
+            text = QPalette::WindowText;
+            background = QPalette::Window;
+            break;
+        case ControlKind::Edit:
+            ctlColor = CTLCOLOR_EDIT;
+            break;
+        case ControlKind::ListBox:
+            ctlColor = CTLCOLOR_LISTBOX;
+            break;
+        default:
+            continue; // push buttons, combo boxes and icons are drawn in the system's colours
+        }
+        QPalette palette = widget->palette();
+        CDC dc;
+        dc.SetTextColor(ToColorRef(palette.color(text)));
+        dc.SetBkColor(ToColorRef(palette.color(background)));
+        CWnd control;
+        control.Attach(widget);
+        CtlColorRequest request{&dc, &control, ctlColor};
+        const auto brush = reinterpret_cast<HBRUSH>(
+            m_owner.SendMessage(WM_CTLCOLOR, reinterpret_cast<WPARAM>(&request), 0));
+        palette.setColor(text, ToQColor(dc.GetTextColor()));
+        if (dc.GetBkMode() == OPAQUE) {
+            palette.setColor(background, ToQColor(dc.GetBkColor()));
+        }
+        if (brush != nullptr) {
+            palette.setColor(background, ToQColor(BrushColor(brush)));
+        }
+        widget->setPalette(palette);
+    }
+}
+
+void CDialogWindow::paintEvent(QPaintEvent* event) {
+    m_pPaintEvent = event;
+    m_owner.SendMessage(WM_PAINT, 0, 0);
+    m_pPaintEvent = nullptr;
+}
+
+void CDialogWindow::PaintDefault() {
+    if (m_pPaintEvent != nullptr) {
+        QDialog::paintEvent(m_pPaintEvent);
+    }
+}
+
+void CDialogWindow::EraseBackground(CDC& dc) {
+    if (dc.Painter() != nullptr) {
+        dc.Painter()->fillRect(rect(), palette().brush(QPalette::Window));
+    }
+}
+
+void CDialogWindow::contextMenuEvent(QContextMenuEvent* event) {
+    ShowSystemMenu(event->globalPos());
+}
+
+void CDialogWindow::ShowSystemMenu(const QPoint& globalPos) {
+    const CMenu* systemMenu = m_owner.GetSystemMenu(FALSE);
+    if (systemMenu == nullptr) {
+        return;
+    }
+    QMenu menu(this);
+    for (const CMenu::Item& item : systemMenu->Items()) {
+        if ((item.flags & MF_SEPARATOR) != 0) {
+            menu.addSeparator();
+        } else {
+            menu.addAction(ToQString(item.text))
+                ->setData(QVariant::fromValue(static_cast<qulonglong>(item.id)));
+        }
+    }
+    QAction* chosen = nullptr;
+    connect(&menu, &QMenu::triggered, this, [&chosen](QAction* action) { chosen = action; });
+    menu.exec(globalPos);
+    if (chosen != nullptr) {
+        m_owner.SendMessage(WM_SYSCOMMAND, static_cast<WPARAM>(chosen->data().toULongLong()), 0);
     }
 }

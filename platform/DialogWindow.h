@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class CDC;
 class CDialog;
 
 // The window of a CDialog, built from its template: each control becomes the matching
@@ -21,6 +22,12 @@ public:
 
     QWidget* Control(int id) const;
     void FocusFirstTabStop();
+    // Asks the owner for the colours of each control that takes them, as the window system
+    // asks with its control-colour messages, and applies them.
+    void ApplyControlColours();
+    // The default painting, for a WM_PAINT handler that passes on.
+    void PaintDefault();
+    void EraseBackground(CDC& dc);
     DialogBaseUnits BaseUnits() const { return m_baseUnits; }
 
 public slots:
@@ -29,16 +36,22 @@ public slots:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QWidget* CreateControl(const DialogControl& control);
     QRect ToPixels(int x, int y, int cx, int cy) const;
     void SendCommand(int id, unsigned code);
+    // The dialog's system menu, opened with Alt+Space or a right click on its free area.
+    void ShowSystemMenu(const QPoint& globalPos);
 
     CDialog& m_owner;
     DialogBaseUnits m_baseUnits{};
     std::vector<std::pair<int, QWidget*>> m_controls;
     QWidget* m_firstTabStop = nullptr;
+    std::vector<std::pair<ControlKind, QWidget*>> m_kinds;
+    QPaintEvent* m_pPaintEvent = nullptr;
 };
 
 // The font a template names, on this system.

@@ -67,3 +67,35 @@ template <class T> AFX_MSGMAP_ENTRY ON_WM_DESTROY(void (T::*pfn)()) {
                 return LRESULT{0};
             }};
 }
+
+template <class T> AFX_MSGMAP_ENTRY ON_WM_PAINT(void (T::*pfn)()) {
+    return {WM_PAINT, 0, 0, [pfn](CCmdTarget& target, WPARAM, LPARAM) {
+                (static_cast<T&>(target).*pfn)();
+                return LRESULT{0};
+            }};
+}
+
+template <class T> AFX_MSGMAP_ENTRY ON_WM_QUERYDRAGICON(HCURSOR (T::*pfn)()) {
+    return {WM_QUERYDRAGICON, 0, 0, [pfn](CCmdTarget& target, WPARAM, LPARAM) {
+                return reinterpret_cast<LRESULT>((static_cast<T&>(target).*pfn)());
+            }};
+}
+
+class CDC;
+class CWnd;
+
+// What a control-colour request carries: the control's device context, the control and
+// its kind.
+struct CtlColorRequest {
+    CDC* pDC;
+    CWnd* pWnd;
+    UINT nCtlColor;
+};
+
+template <class T> AFX_MSGMAP_ENTRY ON_WM_CTLCOLOR(HBRUSH (T::*pfn)(CDC*, CWnd*, UINT)) {
+    return {WM_CTLCOLOR, 0, 0, [pfn](CCmdTarget& target, WPARAM wParam, LPARAM) {
+                const auto* request = reinterpret_cast<const CtlColorRequest*>(wParam);
+                return reinterpret_cast<LRESULT>((static_cast<T&>(target).*pfn)(
+                    request->pDC, request->pWnd, request->nCtlColor));
+            }};
+}

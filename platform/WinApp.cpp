@@ -1,6 +1,9 @@
 #include "platform/WinApp.h"
 
+#include "platform/Icon.h"
 #include "platform/MessageBox.h"
+
+#include "res/ResourceTypes.h"
 
 #include <QApplication>
 
@@ -38,6 +41,8 @@ int CWinApp::ExitInstance() {
     return 0;
 }
 
+HICON CWinApp::LoadIcon(int nIDResource) const { return LoadIconW(nIDResource); }
+
 CWinApp* AfxGetApp() {
     return g_pApp;
 }
@@ -52,6 +57,11 @@ int AfxWinMain(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    if (const VersionResource* version = GetModuleResources().version) {
+        QApplication::setApplicationVersion(
+            QString::fromLatin1(version->productVersion.data(),
+                                static_cast<qsizetype>(version->productVersion.size())));
+    }
     CWinApp* app = AfxGetApp();
     if (app == nullptr) {
         return 1;

@@ -15,6 +15,8 @@ public:
 
     virtual BOOL InitInstance();
     virtual int ExitInstance();
+    // The icon resource at the large-icon size.
+    HICON LoadIcon(int nIDResource) const;
 
     CWnd* m_pMainWnd = nullptr;
 };

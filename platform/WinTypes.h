@@ -10,6 +10,7 @@ inline constexpr BOOL FALSE = 0;
 using UINT = unsigned int;
 using DWORD = std::uint32_t;
 using INT_PTR = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
@@ -55,7 +56,25 @@ inline constexpr UINT BN_CLICKED = 0;
 inline constexpr UINT CBN_SELCHANGE = 1;
 inline constexpr UINT LBN_SELCHANGE = 1;
 
+inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
+
 inline constexpr UINT SC_CLOSE = 0xF060;
+
+// Control kinds of a colour request.
+inline constexpr UINT CTLCOLOR_EDIT = 1;
+inline constexpr UINT CTLCOLOR_LISTBOX = 2;
+inline constexpr UINT CTLCOLOR_BTN = 3;
+inline constexpr UINT CTLCOLOR_DLG = 4;
+inline constexpr UINT CTLCOLOR_STATIC = 6;
+
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+
+struct BrushHandle;
+using HBRUSH = BrushHandle*;
 
 inline constexpr UINT MB_OK = 0x0;
 

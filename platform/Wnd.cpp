@@ -1,9 +1,11 @@
 #include "platform/Wnd.h"
 
+#include "platform/Icon.h"
 #include "platform/QtText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -70,4 +72,42 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) {
     return 0;
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL) {
+    return m_pSystemMenu.get();
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL) {
+    // One icon serves both sizes; the desktop picks the image it needs.
+    if (m_pWidget != nullptr) {
+        m_pWidget->setWindowIcon(IconOf(hIcon));
+    }
+    return hIcon;
+}
+
+BOOL CWnd::IsIconic() const {
+    return m_pWidget != nullptr && m_pWidget->isMinimized() ? TRUE : FALSE;
+}
+
+void CWnd::GetClientRect(CRect* pRect) const {
+    *pRect = {};
+    if (m_pWidget != nullptr) {
+        pRect->right = m_pWidget->width();
+        pRect->bottom = m_pWidget->height();
+    }
+}
+
+void CWnd::OnSysCommand(UINT nID, LPARAM lParam) {
+    DefWindowProc(WM_SYSCOMMAND, nID, lParam);
+}
+
+void CWnd::OnPaint() {
+    DefWindowProc(WM_PAINT, 0, 0);
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    CtlColorRequest request{pDC, pWnd, nCtlColor};
+    return reinterpret_cast<HBRUSH>(
+        DefWindowProc(WM_CTLCOLOR, reinterpret_cast<WPARAM>(&request), 0));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Dc.h"
+#include "platform/Menu.h"
 #include "platform/MessageMap.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +31,17 @@ public:
     // Runs the handler of the message on the calling thread.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
+    // The window's own system menu, which the program may extend; null when it has none.
+    CMenu* GetSystemMenu(BOOL bRevert);
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    BOOL IsIconic() const;
+    void GetClientRect(CRect* pRect) const;
+
+    // Default processing, for handlers that pass a message on.
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaint();
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+
     // Used by the dialog manager.
     void Attach(QWidget* widget) { m_pWidget = widget; }
     void Detach() { m_pWidget = nullptr; }
@@ -38,4 +52,5 @@ protected:
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     QWidget* m_pWidget = nullptr;
+    std::unique_ptr<CMenu> m_pSystemMenu;
 };

@@ -17,6 +17,7 @@ struct DialogControl {
     int x, y, cx, cy; // dialog units
     std::uint32_t style;
     std::uint32_t exStyle;
+    int iconId = 0; // the icon an SS_ICON control shows
 };
 
 struct DialogFont {
@@ -53,10 +54,33 @@ struct StringResource {
     std::u16string_view text;
 };
 
+// One image of an icon, as PNG data.
+struct IconImage {
+    int size; // width and height in pixels
+    std::span<const std::uint8_t> png;
+};
+
+struct IconResource {
+    int id;
+    std::span<const IconImage> images;
+};
+
+// The version block.
+struct VersionResource {
+    std::string_view fileVersion;
+    std::string_view productVersion;
+    std::string_view productName;
+    std::string_view fileDescription;
+    std::string_view internalName;
+    std::string_view originalFilename;
+};
+
 struct ResourceTable {
     std::span<const DialogTemplate> dialogs;
     std::span<const DialogInit> dialogInits;
     std::span<const StringResource> strings;
+    std::span<const IconResource> icons;
+    const VersionResource* version;
 };
 
 // The program's resources, as the module holds them.

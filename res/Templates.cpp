@@ -1,5 +1,7 @@
+#include "res/Icon.h"
 #include "res/Resource.h"
 #include "res/ResourceTypes.h"
+#include "res/Version.h"
 
 #include <array>
 
@@ -48,7 +50,7 @@ constexpr std::array kMainControls{
 
 constexpr std::array kAboutControls{
     DialogControl{ControlKind::Icon, IDC_STATIC, u"", 14, 14, 21, 20, kChild | kVisible | kSsIcon,
-                  0},
+                  0, IDR_MAINFRAME},
     DialogControl{ControlKind::Static, IDC_STATIC, u"Tavrin, Version 1.0", 42, 14, 114, 8,
                   kChild | kVisible | kGroup | kSsLeft | kSsNoPrefix, 0},
     DialogControl{ControlKind::PushButton, IDOK, u"OK", 113, 41, 50, 14,
@@ -93,7 +95,12 @@ constexpr std::array kDialogInits{DialogInit{IDD_TAVRIN_DIALOG, kMainInitItems}}
 
 constexpr std::array kStrings{StringResource{IDS_ABOUTBOX, u"&About Tavrin..."}};
 
-constexpr ResourceTable kResources{kDialogs, kDialogInits, kStrings};
+const std::array kIcons{IconResource{IDR_MAINFRAME, MainframeIconImages()}};
+
+constexpr VersionResource kVersion{kFileVersion,     kProductVersion, kProductName,
+                                   kFileDescription, kInternalName,   kOriginalFilename};
+
+const ResourceTable kResources{kDialogs, kDialogInits, kStrings, kIcons, &kVersion};
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include "platform/WinApp.h"
+
 #include <QApplication>
 #include <QComboBox>
 
@@ -10,6 +12,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    CWinApp app;
     CMessageBoxWatcher boxes;
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {

@@ -1,5 +1,7 @@
 #include "tests/support/TempDir.h"
 
+#include "platform/WinApp.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -20,5 +22,6 @@ int main(int argc, char** argv) {
     }
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
+    CWinApp app; // the dialogs load their icon through the application object
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,15 @@
+# Writes a C++ source that holds the icon's PNG files as byte arrays.
+# Called with -DOUTPUT=file.cpp -DSIZES=24,32,48,256 -DDIR=folder of tavrin-SIZE.png.
+string(REPLACE "," ";" SIZES "${SIZES}")
+set(body "#include \"res/Icon.h\"\n\n#include <array>\n#include <cstdint>\n\nnamespace {\n")
+set(images "")
+foreach(size IN LISTS SIZES)
+    file(READ "${DIR}/tavrin-${size}.png" hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND body "const std::uint8_t kPng${size}[] = {${bytes}};\n")
+    string(APPEND images "    IconImage{${size}, kPng${size}},\n")
+endforeach()
+string(APPEND body "const std::array kImages{\n${images}};\n} // namespace\n\n")
+string(APPEND body "std::span<const IconImage> MainframeIconImages() { return kImages; }\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <memory>
+
+class CWnd;
+class QPainter;
+
+struct CRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+// A device context: the colours a control is drawn with, and, while a window paints, its
+// painter.
+class CDC {
+public:
+    CDC() = default;
+    virtual ~CDC() = default;
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const { return m_textColor; }
+    COLORREF SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const { return m_bkColor; }
+    int SetBkMode(int nBkMode);
+    int GetBkMode() const { return m_bkMode; }
+
+    QPainter* Painter() const { return m_pPainter; }
+
+protected:
+    QPainter* m_pPainter = nullptr;
+
+private:
+    COLORREF m_textColor = 0;
+    COLORREF m_bkColor = 0xFFFFFF;
+    int m_bkMode = OPAQUE;
+};
+
+// Paints on a window from construction to destruction; only inside its WM_PAINT.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC() override;
+
+private:
+    std::unique_ptr<QPainter> m_painter;
+};
+
+// A brush of one colour; brushes live as long as the program.
+HBRUSH GetSolidBrush(COLORREF color);
+COLORREF BrushColor(HBRUSH hBrush);
+
+int GetSystemMetrics(int nIndex);
+BOOL DrawIcon(CDC& dc, int x, int y, HICON hIcon);
