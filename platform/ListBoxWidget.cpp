@@ -1,6 +1,9 @@
 #include "platform/ListBoxWidget.h"
 
+#include "platform/ListBoxAccessible.h"
 #include "platform/QtText.h"
+
+#include <QAccessible>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +17,11 @@ constexpr int kRefreshIntervalMs = 33;
 }
 
 CListBoxWidget::CListBoxWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&ListBoxAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);

@@ -2,6 +2,9 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "transfer/DataReport.h"
 
+#include <QAccessible>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -90,6 +93,31 @@ TEST(RxViewClearTest, ClearRxLeavesOneEmptyLine) {
         std::u16string line;
         dlg.m_listRx.GetText(0, line);
         EXPECT_EQ(line, Tokens(31)) << "the next report starts on the new empty line";
+    });
+}
+
+} // namespace
+
+namespace {
+
+TEST(RxViewAccessibilityTest, ScreenReadersSeeTheRowsAndTheSelection) {
+    CTavrinDlg dlg;
+    RunDialog(dlg, [&] {
+        const DataReport report = Report(31);
+        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+        QAccessibleInterface* list =
+            QAccessible::queryAccessibleInterface(dlg.GetDlgItemWidget(IDC_LIST_RX));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::List);
+        ASSERT_EQ(list->childCount(), 2);
+        EXPECT_EQ(list->child(0)->text(QAccessible::Name),
+                  QString::fromStdU16String(Tokens(31) + Tokens(1)));
+        EXPECT_EQ(list->child(1)->text(QAccessible::Name),
+                  QString::fromStdU16String(Tokens(30, 1)));
+        EXPECT_FALSE(list->child(0)->state().selected);
+        EXPECT_TRUE(list->child(1)->state().selected);
+        EXPECT_EQ(list->indexOfChild(list->child(1)), 1);
     });
 }
 
