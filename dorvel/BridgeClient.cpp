@@ -1,0 +1,116 @@
+#include "dorvel/BridgeClient.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <utility>
+
+namespace {
+
+// Room for the whole queue, with margin for the overhead the count does not see; the
+// kernel doubles the value and caps it at net.core.wmem_max.
+int SendBufferFor(std::size_t nPacketCost) {
+    return static_cast<int>(std::max<std::size_t>(nPacketCost, kInputReportSize) *
+                            kHandleQueueReports);
+}
+
+} // namespace
+
+std::size_t MeasureInputReportCost() {
+    std::array<int, 2> aPair{-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, aPair.data()) != 0) {
+        return 0;
+    }
+    const CUniqueFd fdSender(aPair[0]);
+    const CUniqueFd fdReceiver(aPair[1]);
+    const std::array<std::uint8_t, kInputReportSize> report{};
+    int nUnread = 0;
+    if (::send(fdSender.Get(), report.data(), report.size(), MSG_DONTWAIT | MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(report.size()) ||
+        ::ioctl(fdSender.Get(), SIOCOUTQ, &nUnread) != 0 || nUnread <= 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(nUnread);
+}
+
+CBridgeClient::CBridgeClient(CUniqueFd fd, std::size_t nPacketCost)
+    : m_fd(std::move(fd)), m_nPacketCost(nPacketCost) {
+    const int nBuffer = SendBufferFor(nPacketCost);
+    ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_SNDBUF, &nBuffer, sizeof(nBuffer));
+}
+
+std::size_t CBridgeClient::UnreadReports() const {
+    int nUnread = 0;
+    if (m_nPacketCost == 0 || ::ioctl(m_fd.Get(), SIOCOUTQ, &nUnread) != 0 || nUnread <= 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(nUnread) / m_nPacketCost;
+}
+
+void CBridgeClient::Deliver(std::span<const std::uint8_t> report) {
+    if (UnreadReports() >= kHandleQueueReports) {
+        ++m_nPendingDrops;
+        return;
+    }
+    const ssize_t nSent =
+        ::send(m_fd.Get(), report.data(), report.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    // A handle that has gone away is noticed by the event loop's hang-up; only a full
+    // socket counts as a drop.
+    if (nSent < 0 && (errno == EAGAIN || errno == ENOBUFS)) {
+        ++m_nPendingDrops;
+    }
+}
+
+CBridgeClient::EReceive CBridgeClient::Receive(ClientPacket& packet) {
+    // One byte more than the largest packet expected shows a longer one as truncated.
+    packet.vBytes.assign(kControlPacketSize + 1, 0);
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+    iovec iov{packet.vBytes.data(), packet.vBytes.size()};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control.data();
+    msg.msg_controllen = control.size();
+    const ssize_t nRead = ::recvmsg(m_fd.Get(), &msg, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    if (nRead < 0) {
+        return errno == EAGAIN || errno == EINTR ? EReceive::Empty : EReceive::Closed;
+    }
+    if (nRead == 0) {
+        // SOCK_SEQPACKET has no empty packets: 0 is the handle's close.
+        return EReceive::Closed;
+    }
+    packet.vBytes.resize(static_cast<std::size_t>(nRead));
+    packet.bTruncated = (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0;
+    packet.fdAttached.Reset();
+    for (cmsghdr* pCmsg = CMSG_FIRSTHDR(&msg); pCmsg != nullptr; pCmsg = CMSG_NXTHDR(&msg, pCmsg)) {
+        if (pCmsg->cmsg_level == SOL_SOCKET && pCmsg->cmsg_type == SCM_RIGHTS &&
+            pCmsg->cmsg_len == CMSG_LEN(sizeof(int))) {
+            int nFd = -1;
+            std::memcpy(&nFd, CMSG_DATA(pCmsg), sizeof(int));
+            packet.fdAttached.Reset(nFd);
+        }
+    }
+    return EReceive::Packet;
+}
+
+bool CBridgeClient::DropLineDue(Clock::time_point now) const {
+    return m_nPendingDrops > 0 && now >= m_tNextDropLine;
+}
+
+std::uint64_t CBridgeClient::TakeDrops(Clock::time_point now) {
+    const std::uint64_t nDrops = m_nPendingDrops;
+    m_nPendingDrops = 0;
+    m_tNextDropLine = now + kDropLineInterval;
+    return nDrops;
+}
+
+std::optional<CBridgeClient::Clock::time_point> CBridgeClient::NextDropLine() const {
+    if (m_nPendingDrops == 0) {
+        return std::nullopt;
+    }
+    return m_tNextDropLine;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "dorvel/UniqueFd.h"
+#include "dorvel/VirtualProtocol.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// One packet a handle sent to the bridge.
+struct ClientPacket {
+    std::vector<std::uint8_t> vBytes;
+    CUniqueFd fdAttached; // a descriptor sent with it, if any
+    bool bTruncated = false;
+};
+
+// The bridge's end of one open handle.
+class CBridgeClient {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // nPacketCost: what one unread input report costs the socket's send buffer, measured
+    // once (see MeasureInputReportCost).
+    CBridgeClient(CUniqueFd fd, std::size_t nPacketCost);
+
+    int Fd() const { return m_fd.Get(); }
+
+    // Queues one input report for the handle; drops and counts it when the handle already
+    // holds kHandleQueueReports unread ones. Never blocks.
+    void Deliver(std::span<const std::uint8_t> report);
+
+    enum class EReceive { Packet, Empty, Closed };
+    EReceive Receive(ClientPacket& packet);
+
+    // Drops not yet reported, and whether the time has come to report them: at once for
+    // the first of a burst, then at most once every kDropLineInterval.
+    bool DropLineDue(Clock::time_point now) const;
+    std::uint64_t TakeDrops(Clock::time_point now);
+    std::uint64_t PendingDrops() const { return m_nPendingDrops; }
+    std::optional<Clock::time_point> NextDropLine() const;
+
+    static constexpr std::chrono::milliseconds kDropLineInterval{100};
+
+private:
+    std::size_t UnreadReports() const;
+
+    CUniqueFd m_fd;
+    std::size_t m_nPacketCost;
+    std::uint64_t m_nPendingDrops = 0;
+    Clock::time_point m_tNextDropLine{};
+};
+
+// The socket's own queue is the handle's queue, as the kernel's list is for a hidraw
+// node. Its unread bytes (SIOCOUTQ) count each packet with the kernel's bookkeeping
+// overhead, the same for every input report; this measures it on a private socket pair.
+// 0 when it cannot be measured, and then only a full socket buffer drops reports.
+std::size_t MeasureInputReportCost();

@@ -1,0 +1,330 @@
+#include "dorvel/VirtualBridge.h"
+
+#include "dorvel/VirtualBridgeDir.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes waiting for the UART in either direction; beyond this the bridge stops taking
+// output reports (a handle's writes then wait, as on a busy device) or stops reading the
+// pseudo-terminal (its writer then waits, as with flow control).
+constexpr std::size_t kWireLimit = 4096;
+// A paced UART drains slowly; like a device's small transmit FIFO, the bridge then takes
+// output reports only while few bytes wait, so a writer's reports complete at about the
+// pace of the wire.
+constexpr std::size_t kPacedTxLimit = 64;
+// A paced bridge sends input reports as a full-speed USB device is polled: at most once a
+// millisecond, each with what arrived meanwhile, instead of one report per byte.
+constexpr std::chrono::milliseconds kPacedReportInterval{1};
+
+// Names made for a bridge without --serial sort by attach time: vb-YYYYMMDDTHHMMSS.nnnnnnnnnZ.
+std::string MakeUniqueName() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm utc{};
+    ::gmtime_r(&now.tv_sec, &utc);
+    std::array<char, 64> szName{};
+    const std::size_t nDate = std::strftime(szName.data(), szName.size(), "vb-%Y%m%dT%H%M%S", &utc);
+    std::snprintf(szName.data() + nDate, szName.size() - nDate, ".%09ldZ", now.tv_nsec);
+    return szName.data();
+}
+
+timespec ToTimespec(std::chrono::nanoseconds duration) {
+    duration = std::max(duration, std::chrono::nanoseconds(0));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+    return {static_cast<time_t>(seconds.count()), static_cast<long>((duration - seconds).count())};
+}
+
+} // namespace
+
+CVirtualBridge::CVirtualBridge(std::unique_ptr<CUart> pUart, VirtualBridgeSinks sinks, bool bPace)
+    : m_pUart(std::move(pUart)), m_sinks(std::move(sinks)), m_bPace(bPace),
+      m_fdStop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_nPacketCost(MeasureInputReportCost()) {}
+
+CVirtualBridge::~CVirtualBridge() = default;
+
+bool CVirtualBridge::Attach(const std::string& strDir, const std::string& strName,
+                            std::string& strError) {
+    if (!m_fdStop.IsValid()) {
+        strError = std::string("cannot create the stop event: ") + std::strerror(errno);
+        return false;
+    }
+    if (!strName.empty() && !IsValidBridgeName(strName)) {
+        strError = "not a usable bridge name: " + strName;
+        return false;
+    }
+    if (!PrepareBridgeDir(strDir, strError)) {
+        return false;
+    }
+    // A made-up name can only clash with a bridge attached in the same nanosecond.
+    const int nTries = strName.empty() ? 3 : 1;
+    for (int nTry = 0; nTry < nTries; ++nTry) {
+        m_strName = strName.empty() ? MakeUniqueName() : strName;
+        if (m_socket.Listen(strDir, m_strName, strError)) {
+            // The UART starts at the bridge's power-on settings, 9600 8N1.
+            m_pUart->Apply(m_settings);
+            ApplySettings(m_settings);
+            Event("attached " + m_strName + ' ' + m_pUart->Describe());
+            return true;
+        }
+    }
+    return false;
+}
+
+void CVirtualBridge::Stop() {
+    const std::uint64_t nOne = 1;
+    [[maybe_unused]] const ssize_t nWritten = ::write(m_fdStop.Get(), &nOne, sizeof(nOne));
+}
+
+void CVirtualBridge::Run() {
+    std::vector<pollfd> vPoll;
+    while (m_socket.Fd() >= 0) {
+        vPoll.clear();
+        vPoll.push_back({m_fdStop.Get(), POLLIN, 0});
+        vPoll.push_back({m_socket.Fd(), POLLIN, 0});
+        short nUartEvents = 0;
+        if (m_rxWire.Waiting() < kWireLimit) {
+            nUartEvents |= POLLIN;
+        }
+        if (!m_vTxReady.empty()) {
+            nUartEvents |= POLLOUT;
+        }
+        vPoll.push_back({m_pUart->PollFd(), nUartEvents, 0});
+        constexpr std::size_t kFirstClient = 3;
+        // A handle's hang-up is reported even while its packets are not wanted.
+        const short nClientEvents = TxHasRoom() ? POLLIN : 0;
+        for (const auto& pClient : m_vClients) {
+            vPoll.push_back({pClient->Fd(), nClientEvents, 0});
+        }
+        const std::optional<Clock::time_point> deadline = NextDeadline();
+        timespec timeout{};
+        if (deadline) {
+            timeout = ToTimespec(*deadline - Clock::now());
+        }
+        if (::ppoll(vPoll.data(), vPoll.size(), deadline ? &timeout : nullptr, nullptr) < 0 &&
+            errno != EINTR) {
+            Warning(std::string("waiting for events failed: ") + std::strerror(errno));
+            break;
+        }
+        if (vPoll[0].revents != 0) {
+            break;
+        }
+        const std::size_t nPolledClients = m_vClients.size();
+        if ((vPoll[1].revents & POLLIN) != 0) {
+            AcceptHandles();
+        }
+        ServeHandles(vPoll, kFirstClient, nPolledClients);
+        Clock::time_point now = Clock::now();
+        if (m_pUart->PollFd() >= 0 && (vPoll[2].revents & (POLLIN | POLLHUP)) != 0) {
+            ReceiveFromUart(now);
+        }
+        SendToUart(now);
+        if (m_pUart->PollFd() < 0) {
+            ReceiveFromUart(now);
+        }
+        now = Clock::now();
+        DeliverInputReports(now);
+        ReportDrops(now);
+    }
+    // The unplug: no new walk finds the bridge, then every handle sees its end.
+    m_socket.Remove();
+    m_vClients.clear();
+}
+
+bool CVirtualBridge::TxHasRoom() const {
+    return m_txWire.Waiting() + m_vTxReady.size() < (m_bPace ? kPacedTxLimit : kWireLimit);
+}
+
+void CVirtualBridge::ApplySettings(const UartSettings& settings) {
+    m_settings = settings;
+    const std::chrono::nanoseconds byteTime =
+        m_bPace ? WireByteTime(settings) : std::chrono::nanoseconds(0);
+    m_txWire.SetByteTime(byteTime);
+    m_rxWire.SetByteTime(byteTime);
+}
+
+std::optional<CVirtualBridge::Clock::time_point> CVirtualBridge::NextDeadline() const {
+    std::optional<Clock::time_point> deadline;
+    const auto consider = [&deadline](std::optional<Clock::time_point> candidate) {
+        if (candidate && (!deadline || *candidate < *deadline)) {
+            deadline = candidate;
+        }
+    };
+    consider(m_txWire.NextDone());
+    consider(m_rxWire.NextDone());
+    if (!m_vRxArrived.empty()) {
+        consider(m_tNextReport);
+    }
+    for (const auto& pClient : m_vClients) {
+        consider(pClient->NextDropLine());
+    }
+    return deadline;
+}
+
+void CVirtualBridge::AcceptHandles() {
+    for (;;) {
+        CUniqueFd fd(::accept4(m_socket.Fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd.IsValid()) {
+            if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED) {
+                Warning(std::string("cannot accept a handle: ") + std::strerror(errno));
+            }
+            return;
+        }
+        m_vClients.push_back(std::make_unique<CBridgeClient>(std::move(fd), m_nPacketCost));
+        Event("open");
+    }
+}
+
+void CVirtualBridge::ServeHandles(const std::vector<pollfd>& vPoll, std::size_t nFirst,
+                                  std::size_t nCount) {
+    std::vector<std::size_t> vClosed;
+    ClientPacket packet;
+    for (std::size_t i = 0; i < nCount; ++i) {
+        const short nEvents = vPoll[nFirst + i].revents;
+        const bool bHungUp = (nEvents & (POLLHUP | POLLERR)) != 0;
+        if (nEvents == 0) {
+            continue;
+        }
+        // What a handle wrote before it closed still reaches the UART, in order.
+        CBridgeClient::EReceive eResult = CBridgeClient::EReceive::Empty;
+        while ((bHungUp || TxHasRoom()) &&
+               (eResult = m_vClients[i]->Receive(packet)) == CBridgeClient::EReceive::Packet) {
+            HandlePacket(packet);
+        }
+        if (bHungUp || eResult == CBridgeClient::EReceive::Closed) {
+            vClosed.push_back(i);
+        }
+    }
+    const Clock::time_point now = Clock::now();
+    for (auto it = vClosed.rbegin(); it != vClosed.rend(); ++it) {
+        CBridgeClient& client = *m_vClients[*it];
+        if (client.PendingDrops() > 0) {
+            Event("dropped " + std::to_string(client.TakeDrops(now)));
+        }
+        m_vClients.erase(m_vClients.begin() + static_cast<std::ptrdiff_t>(*it));
+        Event("close");
+    }
+}
+
+void CVirtualBridge::HandlePacket(ClientPacket& packet) {
+    if (packet.bTruncated) {
+        DropPacket("a packet longer than any report");
+        return;
+    }
+    if (packet.vBytes.size() == kOutputReportSize && !packet.fdAttached.IsValid()) {
+        const std::size_t nPayload = packet.vBytes[1];
+        if (nPayload < 1 || nPayload > kMaxReportPayload) {
+            DropPacket("an output report with payload length " + std::to_string(nPayload));
+            return;
+        }
+        m_txWire.Push(packet.vBytes.data() + 2, nPayload, Clock::now());
+        return;
+    }
+    const std::optional<ControlRequest> request = DecodeControlRequest(packet.vBytes);
+    if (request && packet.fdAttached.IsValid()) {
+        AnswerRequest(*request, packet.fdAttached);
+        return;
+    }
+    DropPacket("a packet of " + std::to_string(packet.vBytes.size()) + " bytes");
+}
+
+void CVirtualBridge::AnswerRequest(const ControlRequest& request, const CUniqueFd& fdReply) {
+    std::vector<std::uint8_t> vReply{kReplyRefused};
+    if (request.eOp == EControlOp::SetFeature) {
+        const std::optional<UartSettings> settings = ParseUartConfigReport(request.vBody);
+        if (settings && m_pUart->Apply(*settings)) {
+            ApplySettings(*settings);
+            vReply[0] = kReplyTaken;
+            Event("config " + FormatUartSettings(*settings));
+        }
+    } else if (request.vBody.size() == 1 && request.vBody[0] == 0) {
+        // The one feature report, identifier 0.
+        const UartConfigBytes report = MakeUartConfigReport(m_settings);
+        vReply[0] = kReplyTaken;
+        vReply.insert(vReply.end(), report.begin(), report.end());
+    }
+    // The asker may have given up meanwhile: nothing to do about a failed answer.
+    ::send(fdReply.Get(), vReply.data(), vReply.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+void CVirtualBridge::DropPacket(const std::string& strWhy) {
+    const std::uint64_t nDropped = ++m_nDroppedPackets;
+    Warning("dropped " + strWhy + " (" + std::to_string(nDropped) + " so far)");
+}
+
+void CVirtualBridge::SendToUart(Clock::time_point now) {
+    const std::vector<std::uint8_t> vDone = m_txWire.TakeDone(now);
+    m_vTxReady.insert(m_vTxReady.end(), vDone.begin(), vDone.end());
+    if (!m_vTxReady.empty()) {
+        const std::size_t nTaken = m_pUart->Send(m_vTxReady);
+        m_vTxReady.erase(m_vTxReady.begin(),
+                         m_vTxReady.begin() + static_cast<std::ptrdiff_t>(nTaken));
+    }
+}
+
+void CVirtualBridge::ReceiveFromUart(Clock::time_point now) {
+    std::array<std::uint8_t, kWireLimit> buffer{};
+    const std::size_t nRoom = kWireLimit - std::min(kWireLimit, m_rxWire.Waiting());
+    const std::size_t nRead = m_pUart->Receive(std::span(buffer).first(nRoom));
+    if (m_pUart->ReceiveTakesWireTime()) {
+        m_rxWire.Push(buffer.data(), nRead, now);
+    } else {
+        m_vRxArrived.insert(m_vRxArrived.end(), buffer.begin(),
+                            buffer.begin() + static_cast<std::ptrdiff_t>(nRead));
+    }
+}
+
+void CVirtualBridge::DeliverInputReports(Clock::time_point now) {
+    const std::vector<std::uint8_t> vDone = m_rxWire.TakeDone(now);
+    m_vRxArrived.insert(m_vRxArrived.end(), vDone.begin(), vDone.end());
+    if (m_vRxArrived.empty() || now < m_tNextReport) {
+        return;
+    }
+    if (m_bPace) {
+        m_tNextReport = now + kPacedReportInterval;
+    }
+    // Everything that has arrived goes out now, up to 31 bytes a report, as the
+    // application reads it: byte 0 the payload length, then the payload.
+    for (std::size_t nPos = 0; nPos < m_vRxArrived.size();) {
+        const std::size_t nPayload = std::min(kMaxReportPayload, m_vRxArrived.size() - nPos);
+        std::array<std::uint8_t, kInputReportSize> report{};
+        report[0] = static_cast<std::uint8_t>(nPayload);
+        std::copy_n(m_vRxArrived.begin() + static_cast<std::ptrdiff_t>(nPos), nPayload,
+                    report.begin() + 1);
+        for (const auto& pClient : m_vClients) {
+            pClient->Deliver(report);
+        }
+        nPos += nPayload;
+    }
+    m_vRxArrived.clear();
+}
+
+void CVirtualBridge::ReportDrops(Clock::time_point now) {
+    for (const auto& pClient : m_vClients) {
+        if (pClient->DropLineDue(now)) {
+            Event("dropped " + std::to_string(pClient->TakeDrops(now)));
+        }
+    }
+}
+
+void CVirtualBridge::Event(const std::string& strLine) const {
+    if (m_sinks.fnEvent) {
+        m_sinks.fnEvent(strLine);
+    }
+}
+
+void CVirtualBridge::Warning(const std::string& strLine) const {
+    if (m_sinks.fnWarning) {
+        m_sinks.fnWarning(strLine);
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// What travels on the socket of a virtual bridge (SOCK_SEQPACKET, one packet a report).
+//
+// Bridge to handle: one packet per input report, 32 bytes without a report identifier,
+// exactly what a hidraw read returns: byte 0 the payload length, then the payload.
+//
+// Handle to bridge: a packet of 33 bytes is always one output report (byte 0 the report
+// identifier 0, byte 1 the payload length, then the payload), as a hidraw write takes it.
+// Everything else a handle may ask for is a control request: a packet of exactly
+// kControlPacketSize bytes (so never 33) beginning with kControlTag, which carries one
+// descriptor with SCM_RIGHTS, the write end of a private reply socket. The bridge answers
+// there, never on the handle itself, so a reader of the handle's input reports (on this
+// or any other handle) never sees an answer, and a request waits for its answer without
+// swallowing input reports. A packet of any other shape is counted and dropped.
+//
+// Reply: byte 0 is 1 when the bridge took the request and 0 when it refused it; a feature
+// read then carries the report.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+inline constexpr std::size_t kInputReportSize = 32;
+inline constexpr std::size_t kOutputReportSize = 33;
+inline constexpr std::size_t kMaxReportPayload = 31;
+
+// Like the kernel's buffer for each open hidraw node: a handle holds at most this many
+// unread input reports; further ones are dropped for that handle alone.
+inline constexpr std::size_t kHandleQueueReports = 64;
+
+inline constexpr std::size_t kControlPacketSize = 64;
+inline constexpr std::array<std::uint8_t, 4> kControlTag{'D', 'v', 'C', 'r'};
+inline constexpr std::size_t kControlHeaderSize = kControlTag.size() + 2; // tag, op, body size
+inline constexpr std::size_t kMaxControlBody = kControlPacketSize - kControlHeaderSize;
+inline constexpr std::size_t kMaxControlReply = 1 + kMaxControlBody;
+
+static_assert(kControlPacketSize != kOutputReportSize);
+
+enum class EControlOp : std::uint8_t { SetFeature = 1, GetFeature = 2 };
+
+inline constexpr std::uint8_t kReplyRefused = 0;
+inline constexpr std::uint8_t kReplyTaken = 1;
+
+using ControlPacket = std::array<std::uint8_t, kControlPacketSize>;
+
+struct ControlRequest {
+    EControlOp eOp = EControlOp::GetFeature;
+    std::vector<std::uint8_t> vBody;
+};
+
+// Empty when the body does not fit.
+std::optional<ControlPacket> EncodeControlRequest(EControlOp eOp,
+                                                  std::span<const std::uint8_t> body);
+// Empty when the packet is not a well-formed control request.
+std::optional<ControlRequest> DecodeControlRequest(std::span<const std::uint8_t> packet);

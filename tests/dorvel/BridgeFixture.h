@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tests/dorvel/DorvelApi.h"
+#include "tests/dorvel/EnvironmentGuard.h"
+#include "tests/dorvel/InProcessBridge.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+// A private folder of virtual bridges that the library is pointed at, and bridges run
+// in-process in it. Handles opened through Track() are closed at the end.
+class CBridgeFixture : public testing::Test {
+protected:
+    CBridgeFixture();
+    ~CBridgeFixture() override;
+
+    const std::string& Dir() const { return m_dir.Path(); }
+    CInProcessBridge& AddBridge(EUartKind eUart = EUartKind::Loopback,
+                                const std::string& strName = "", bool bPace = false);
+    // Opens one more handle on the bridge at position n of the walk.
+    void* OpenAt(int nPosition);
+    void* Track(void* hHandle);
+
+    const DorvelApi& m_api;
+
+private:
+    CTempDir m_dir;
+    CEnvironmentGuard m_env;
+    std::vector<std::unique_ptr<CInProcessBridge>> m_vBridges;
+    std::vector<void*> m_vHandles;
+};

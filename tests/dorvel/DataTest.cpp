@@ -1,0 +1,123 @@
+#include "tests/dorvel/BridgeFixture.h"
+#include "tests/dorvel/ReportIo.h"
+
+#include "dorvel/VirtualProtocol.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class DataTest : public CBridgeFixture {
+protected:
+    // A pty bridge with one handle open and the terminal side opened by the test.
+    void SetUpPty() {
+        m_pBridge = &AddBridge(EUartKind::Pty);
+        m_hHandle = OpenAt(0);
+        ASSERT_NE(m_hHandle, nullptr);
+        m_fdPty = CUniqueFd(
+            ::open(m_pBridge->UartPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+        ASSERT_TRUE(m_fdPty.IsValid());
+    }
+    int Handle() const { return HandleFd(m_hHandle); }
+
+    CInProcessBridge* m_pBridge = nullptr;
+    void* m_hHandle = nullptr;
+    CUniqueFd m_fdPty;
+};
+
+TEST_F(DataTest, BytesFromThePtyArriveAsInputReportsInOrder) {
+    SetUpPty();
+    const std::vector<std::uint8_t> vBytes = CountingBytes(1000, 7);
+    WriteAll(m_fdPty.Get(), vBytes);
+    std::vector<InputReport> vReports;
+    EXPECT_EQ(ReadPayload(Handle(), vBytes.size(), 2s, &vReports), vBytes);
+    for (const InputReport& report : vReports) {
+        ASSERT_GE(report[0], 1);
+        ASSERT_LE(report[0], 31);
+        // After the payload the report is zero.
+        for (std::size_t i = 1 + report[0]; i < report.size(); ++i) {
+            ASSERT_EQ(report[i], 0) << "byte " << i;
+        }
+    }
+    // Bytes that wait together travel together, 31 to a report.
+    EXPECT_LT(vReports.size(), vBytes.size() / 4);
+}
+
+TEST_F(DataTest, OutputReportsReachThePtyInOrder) {
+    SetUpPty();
+    std::vector<std::uint8_t> vExpected;
+    std::uint8_t nNext = 0;
+    for (std::size_t nLength = 1; nLength <= 31; ++nLength) {
+        const std::vector<std::uint8_t> vPayload = CountingBytes(nLength, nNext);
+        nNext = static_cast<std::uint8_t>(nNext + nLength);
+        ASSERT_TRUE(SendReport(Handle(), MakeOutputReport(vPayload)));
+        vExpected.insert(vExpected.end(), vPayload.begin(), vPayload.end());
+    }
+    EXPECT_EQ(ReadBytes(m_fdPty.Get(), vExpected.size(), 2s), vExpected);
+    EXPECT_TRUE(ReadBytes(m_fdPty.Get(), 1, 100ms).empty());
+}
+
+TEST_F(DataTest, LoopbackSendsEveryByteBack) {
+    AddBridge(EUartKind::Loopback);
+    void* hHandle = OpenAt(0);
+    ASSERT_NE(hHandle, nullptr);
+    const std::vector<std::uint8_t> vBytes = CountingBytes(31 * 20 + 5, 200);
+    std::vector<std::uint8_t> vBack;
+    for (const OutputReport& report : SplitIntoOutputReports(vBytes)) {
+        ASSERT_TRUE(SendReport(HandleFd(hHandle), report));
+        const std::vector<std::uint8_t> vPart = ReadPayload(HandleFd(hHandle), report[1], 2s);
+        vBack.insert(vBack.end(), vPart.begin(), vPart.end());
+    }
+    EXPECT_EQ(vBack, vBytes);
+}
+
+struct BadPacketCase {
+    const char* name;
+    std::vector<std::uint8_t> packet;
+};
+
+std::vector<std::uint8_t> ReportWithLength(std::uint8_t nLength) {
+    std::vector<std::uint8_t> vPacket(33, 0xAB);
+    vPacket[0] = 0;
+    vPacket[1] = nLength;
+    return vPacket;
+}
+
+std::vector<std::uint8_t> RequestWithoutReplySocket() {
+    const std::vector<std::uint8_t> vBody{0x00, 0x01, 0x00, 0xC2, 0x01, 0x00, 0x01, 0x02, 0x08};
+    const ControlPacket packet = *EncodeControlRequest(EControlOp::SetFeature, vBody);
+    return {packet.begin(), packet.end()};
+}
+
+const BadPacketCase kBadPackets[] = {
+    {"PayloadLengthZero", ReportWithLength(0)},
+    {"PayloadLength32", ReportWithLength(32)},
+    {"PayloadLength255", ReportWithLength(255)},
+    {"ShortReport", std::vector<std::uint8_t>(20, 0x01)},
+    {"LongReport", std::vector<std::uint8_t>(200, 0x01)},
+    {"RequestWithoutReplySocket", RequestWithoutReplySocket()},
+};
+
+class BadPacketTest : public DataTest, public testing::WithParamInterface<BadPacketCase> {};
+
+TEST_P(BadPacketTest, IsCountedAndDropped) {
+    SetUpPty();
+    const std::vector<std::uint8_t>& vPacket = GetParam().packet;
+    ASSERT_EQ(::send(Handle(), vPacket.data(), vPacket.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(vPacket.size()));
+    const std::vector<std::uint8_t> vGood{0x5A, 0xA5};
+    ASSERT_TRUE(SendReport(Handle(), MakeOutputReport(vGood)));
+    // Only the good report reaches the UART, and it still does.
+    EXPECT_EQ(ReadBytes(m_fdPty.Get(), 64, 300ms), vGood);
+    EXPECT_EQ(m_pBridge->DroppedPackets(), 1u);
+    EXPECT_EQ(m_pBridge->NextEvent(), "open");
+    EXPECT_EQ(m_pBridge->NextEvent(0ms), std::nullopt) << "a dropped packet changed the settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadPacketTest, testing::ValuesIn(kBadPackets),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+} // namespace

@@ -1,0 +1,90 @@
+// Real bridges cannot be plugged in here; the walk of sysfs is checked on a tree laid out
+// as /sys/class/hidraw is, and the opening on plain files standing in for the nodes.
+
+#include "dorvel/HidrawBridges.h"
+#include "tests/dorvel/ReportIo.h"
+#include "tests/support/TempDir.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HidrawScanTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(ClassDir());
+        std::filesystem::create_directories(DevDir());
+    }
+    std::string ClassDir() const { return m_root.Path() + "/class"; }
+    std::string DevDir() const { return m_root.Path() + "/dev"; }
+
+    void AddNode(const std::string& strName, const std::string& strUevent) {
+        const std::string strDevice = ClassDir() + '/' + strName + "/device";
+        std::filesystem::create_directories(strDevice);
+        if (!strUevent.empty()) {
+            std::ofstream(strDevice + "/uevent") << strUevent;
+        }
+        std::ofstream(DevDir() + '/' + strName) << "";
+    }
+    std::vector<std::string> Nodes(const std::vector<std::string>& vNames) const {
+        std::vector<std::string> vPaths;
+        for (const std::string& strName : vNames) {
+            vPaths.push_back(DevDir() + '/' + strName);
+        }
+        return vPaths;
+    }
+
+    CTempDir m_root;
+};
+
+TEST_F(HidrawScanTest, OrdersByNodeNumberNotByName) {
+    for (const char* pszName : {"hidraw10", "hidraw2", "hidraw0", "hidraw1"}) {
+        AddNode(pszName, "HID_ID=0003:00001209:00000001\n");
+    }
+    EXPECT_EQ(FindHidrawBridges(0x1209, 0x0001, ClassDir(), DevDir()),
+              Nodes({"hidraw0", "hidraw1", "hidraw2", "hidraw10"}));
+}
+
+TEST_F(HidrawScanTest, ComparesTheIdentifiersAsNumbers) {
+    AddNode("hidraw0", "HID_ID=0003:00001209:00000001\n");
+    AddNode("hidraw1", "HID_ID=0003:1209:1\n");            // same numbers, other text
+    AddNode("hidraw2", "HID_ID=0003:00001209:00000002\n"); // other product
+    AddNode("hidraw3", "HID_ID=0003:00001208:00000001\n"); // other vendor
+    AddNode("hidraw4", "HID_ID=0005:00001209:00000001\n"); // Bluetooth: the bus does not matter
+    EXPECT_EQ(FindHidrawBridges(0x1209, 0x0001, ClassDir(), DevDir()),
+              Nodes({"hidraw0", "hidraw1", "hidraw4"}));
+    EXPECT_EQ(FindHidrawBridges(0x1209, 0x0002, ClassDir(), DevDir()), Nodes({"hidraw2"}));
+}
+
+TEST_F(HidrawScanTest, SkipsWhatIsNoHidrawNodeOfABridge) {
+    AddNode("hidraw0", "");                                // no uevent
+    AddNode("hidraw1", "HID_NAME=Keyboard\n");             // no HID_ID
+    AddNode("hidrawX", "HID_ID=0003:00001209:00000001\n"); // not numbered
+    AddNode("hidraw", "HID_ID=0003:00001209:00000001\n");  // no number
+    AddNode("event3", "HID_ID=0003:00001209:00000001\n");  // other class
+    AddNode("hidraw7", "HID_ID=0003:00001209:00000001\n");
+    EXPECT_EQ(FindHidrawBridges(0x1209, 0x0001, ClassDir(), DevDir()), Nodes({"hidraw7"}));
+}
+
+TEST_F(HidrawScanTest, NoClassFolderMeansNoBridge) {
+    EXPECT_TRUE(FindHidrawBridges(0x1209, 0x0001, m_root.Path() + "/missing", DevDir()).empty());
+}
+
+TEST_F(HidrawScanTest, OpenedNodeIsCloseOnExecAboveStandardStreams) {
+    AddNode("hidraw0", "HID_ID=0003:00001209:00000001\n");
+    const std::size_t nBefore = OpenDescriptorCount();
+    {
+        const CUniqueFd fd = OpenHidrawBridge(DevDir() + "/hidraw0");
+        ASSERT_TRUE(fd.IsValid());
+        EXPECT_GE(fd.Get(), 3);
+        EXPECT_NE(::fcntl(fd.Get(), F_GETFD) & FD_CLOEXEC, 0);
+        EXPECT_EQ(::fcntl(fd.Get(), F_GETFL) & O_ACCMODE, O_RDWR);
+    }
+    EXPECT_FALSE(OpenHidrawBridge(DevDir() + "/hidraw9").IsValid());
+    EXPECT_EQ(OpenDescriptorCount(), nBefore);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#include "tests/dorvel/BridgeFixture.h"
+#include "tests/dorvel/ReportIo.h"
+
+#include "dorvel/VirtualProtocol.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class QueueTest : public CBridgeFixture {
+protected:
+    // Sums the "dropped N" lines until they reach nExpected or none comes for a second.
+    static std::uint64_t DroppedSum(CInProcessBridge& bridge, std::uint64_t nExpected) {
+        std::uint64_t nSum = 0;
+        while (nSum < nExpected) {
+            const std::optional<std::string> event = bridge.NextEvent(1s);
+            if (!event) {
+                break;
+            }
+            if (event->starts_with("dropped ")) {
+                nSum += std::stoull(event->substr(8));
+            }
+        }
+        return nSum;
+    }
+};
+
+TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
+    CInProcessBridge& bridge = AddBridge(EUartKind::Loopback);
+    void* hStalled = OpenAt(0);
+    void* hReader = OpenAt(0);
+    ASSERT_NE(hReader, nullptr);
+    constexpr std::size_t kReports = 100;
+    const std::vector<std::uint8_t> vBytes = CountingBytes(31 * kReports);
+    const std::vector<OutputReport> vOutput = SplitIntoOutputReports(vBytes);
+    std::vector<std::uint8_t> vRead;
+    for (std::size_t nFirst = 0; nFirst < vOutput.size(); nFirst += 10) {
+        for (std::size_t i = nFirst; i < nFirst + 10; ++i) {
+            ASSERT_TRUE(SendReport(HandleFd(hReader), vOutput[i]));
+        }
+        const std::vector<std::uint8_t> vPart = ReadPayload(HandleFd(hReader), 310, 2s);
+        vRead.insert(vRead.end(), vPart.begin(), vPart.end());
+    }
+    // The reading handle got everything while the other one was full.
+    EXPECT_EQ(vRead, vBytes);
+    EXPECT_EQ(DroppedSum(bridge, kReports - kHandleQueueReports), kReports - kHandleQueueReports);
+
+    // The full handle holds the oldest reports, exactly a queue's worth.
+    std::vector<InputReport> vQueued;
+    const std::vector<std::uint8_t> vQueuedBytes =
+        ReadPayload(HandleFd(hStalled), vBytes.size(), 100ms, &vQueued);
+    EXPECT_EQ(vQueued.size(), kHandleQueueReports);
+    EXPECT_EQ(vQueuedBytes, std::vector<std::uint8_t>(vBytes.begin(), vBytes.begin() + 31 * 64));
+
+    // Drained, it receives again.
+    const std::vector<std::uint8_t> vMore{1, 2, 3};
+    ASSERT_TRUE(SendReport(HandleFd(hReader), MakeOutputReport(vMore)));
+    EXPECT_EQ(ReadPayload(HandleFd(hStalled), 3, 2s), vMore);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// virtual-bridge: attaches a simulated bridge until SIGINT or SIGTERM.
+
+#include "dorvel/LoopbackUart.h"
+#include "dorvel/PtyUart.h"
+#include "dorvel/VirtualBridge.h"
+#include "dorvel/VirtualBridgeDir.h"
+#include "tools/PtyLink.h"
+#include "tools/VirtualBridgeOptions.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+CVirtualBridge* g_pBridge = nullptr;
+
+extern "C" void OnStopSignal(int /*nSignal*/) {
+    if (g_pBridge != nullptr) {
+        g_pBridge->Stop();
+    }
+}
+
+void PrintLine(std::FILE* pFile, const std::string& strLine) {
+    std::fputs(strLine.c_str(), pFile);
+    std::fputc('\n', pFile);
+    // Whoever watches the log (a test, a script) sees each line as it happens.
+    std::fflush(pFile);
+}
+
+int Fail(const std::string& strError) {
+    PrintLine(stderr, "virtual-bridge: " + strError);
+    return 1;
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // 1. The command line.
+    std::string strError;
+    const std::optional<VirtualBridgeOptions> options =
+        ParseVirtualBridgeOptions(std::span<const char* const>(argv + 1, argv + argc), strError);
+    if (!options) {
+        PrintLine(stderr, "virtual-bridge: " + strError);
+        std::fputs(kVirtualBridgeUsage, stderr);
+        return 2;
+    }
+    if (options->bHelp) {
+        std::fputs(kVirtualBridgeUsage, stdout);
+        return 0;
+    }
+    // A reader of the log that goes away must not end the bridge.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // 2. The UART, and the link to it.
+    std::unique_ptr<CUart> pUart;
+    if (options->bPty) {
+        pUart = CPtyUart::Open(strError);
+        if (!pUart) {
+            return Fail(strError);
+        }
+    } else {
+        pUart = std::make_unique<CLoopbackUart>();
+    }
+    CPtyLink link;
+    if (!options->strLink.empty() && !link.Create(options->strLink, pUart->Describe(), strError)) {
+        return Fail(strError);
+    }
+
+    // 3. Attach, then serve until a stop signal unplugs the bridge.
+    CVirtualBridge bridge(
+        std::move(pUart),
+        {[](const std::string& strLine) { PrintLine(stdout, strLine); },
+         [](const std::string& strLine) { PrintLine(stderr, "virtual-bridge: " + strLine); }},
+        options->bPace);
+    g_pBridge = &bridge;
+    CatchStopSignals();
+    if (!bridge.Attach(VirtualBridgeDir(), options->strSerial, strError)) {
+        return Fail(strError);
+    }
+    bridge.Run();
+    g_pBridge = nullptr;
+    return 0;
+}
