@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr std::size_t kMaxAttachedSeen = 4;
+
 // Room for the whole queue, with margin for the overhead the count does not see; the
 // kernel doubles the value and caps it at net.core.wmem_max.
 int SendBufferFor(std::size_t nPacketCost) {
@@ -68,7 +70,10 @@ void CBridgeClient::Deliver(std::span<const std::uint8_t> report) {
 CBridgeClient::EReceive CBridgeClient::Receive(ClientPacket& packet) {
     // One byte more than the largest packet expected shows a longer one as truncated.
     packet.vBytes.assign(kControlPacketSize + 1, 0);
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
+    packet.vAttached.clear();
+    // Room for more descriptors than a request carries, so that a packet with too many is
+    // seen as such; the kernel closes any that do not fit, and says so with MSG_CTRUNC.
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(kMaxAttachedSeen * sizeof(int))> control{};
     iovec iov{packet.vBytes.data(), packet.vBytes.size()};
     msghdr msg{};
     msg.msg_iov = &iov;
@@ -79,21 +84,23 @@ CBridgeClient::EReceive CBridgeClient::Receive(ClientPacket& packet) {
     if (nRead < 0) {
         return errno == EAGAIN || errno == EINTR ? EReceive::Empty : EReceive::Closed;
     }
+    for (cmsghdr* pCmsg = CMSG_FIRSTHDR(&msg); pCmsg != nullptr; pCmsg = CMSG_NXTHDR(&msg, pCmsg)) {
+        if (pCmsg->cmsg_level != SOL_SOCKET || pCmsg->cmsg_type != SCM_RIGHTS) {
+            continue;
+        }
+        const std::size_t nFds = (pCmsg->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < nFds; ++i) {
+            int nFd = -1;
+            std::memcpy(&nFd, CMSG_DATA(pCmsg) + i * sizeof(int), sizeof(int));
+            packet.vAttached.emplace_back(nFd);
+        }
+    }
     if (nRead == 0) {
         // SOCK_SEQPACKET has no empty packets: 0 is the handle's close.
         return EReceive::Closed;
     }
     packet.vBytes.resize(static_cast<std::size_t>(nRead));
     packet.bTruncated = (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0;
-    packet.fdAttached.Reset();
-    for (cmsghdr* pCmsg = CMSG_FIRSTHDR(&msg); pCmsg != nullptr; pCmsg = CMSG_NXTHDR(&msg, pCmsg)) {
-        if (pCmsg->cmsg_level == SOL_SOCKET && pCmsg->cmsg_type == SCM_RIGHTS &&
-            pCmsg->cmsg_len == CMSG_LEN(sizeof(int))) {
-            int nFd = -1;
-            std::memcpy(&nFd, CMSG_DATA(pCmsg), sizeof(int));
-            packet.fdAttached.Reset(nFd);
-        }
-    }
     return EReceive::Packet;
 }
 

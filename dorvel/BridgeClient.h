@@ -13,8 +13,8 @@
 // One packet a handle sent to the bridge.
 struct ClientPacket {
     std::vector<std::uint8_t> vBytes;
-    CUniqueFd fdAttached; // a descriptor sent with it, if any
-    bool bTruncated = false;
+    std::vector<CUniqueFd> vAttached; // descriptors sent with it
+    bool bTruncated = false;          // bytes or descriptors did not fit
 };
 
 // The bridge's end of one open handle.
@@ -33,6 +33,8 @@ public:
     void Deliver(std::span<const std::uint8_t> report);
 
     enum class EReceive { Packet, Empty, Closed };
+    // Never blocks. Every descriptor that came with the packet is in it, so that dropping
+    // the packet closes them.
     EReceive Receive(ClientPacket& packet);
 
     // Drops not yet reported, and whether the time has come to report them: at once for

@@ -200,6 +200,7 @@ void CVirtualBridge::ServeHandles(const std::vector<pollfd>& vPoll, std::size_t 
         while ((bHungUp || TxHasRoom()) &&
                (eResult = m_vClients[i]->Receive(packet)) == CBridgeClient::EReceive::Packet) {
             HandlePacket(packet);
+            packet.vAttached.clear(); // answered or dropped: the bridge keeps none of them
         }
         if (bHungUp || eResult == CBridgeClient::EReceive::Closed) {
             vClosed.push_back(i);
@@ -221,7 +222,7 @@ void CVirtualBridge::HandlePacket(ClientPacket& packet) {
         DropPacket("a packet longer than any report");
         return;
     }
-    if (packet.vBytes.size() == kOutputReportSize && !packet.fdAttached.IsValid()) {
+    if (packet.vBytes.size() == kOutputReportSize && packet.vAttached.empty()) {
         const std::size_t nPayload = packet.vBytes[1];
         if (nPayload < 1 || nPayload > kMaxReportPayload) {
             DropPacket("an output report with payload length " + std::to_string(nPayload));
@@ -231,8 +232,8 @@ void CVirtualBridge::HandlePacket(ClientPacket& packet) {
         return;
     }
     const std::optional<ControlRequest> request = DecodeControlRequest(packet.vBytes);
-    if (request && packet.fdAttached.IsValid()) {
-        AnswerRequest(*request, packet.fdAttached);
+    if (request && packet.vAttached.size() == 1) {
+        AnswerRequest(*request, packet.vAttached.front());
         return;
     }
     DropPacket("a packet of " + std::to_string(packet.vBytes.size()) + " bytes");

@@ -3,7 +3,9 @@
 
 #include "dorvel/VirtualProtocol.h"
 
+#include <array>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -77,6 +79,7 @@ TEST_F(DataTest, LoopbackSendsEveryByteBack) {
 struct BadPacketCase {
     const char* name;
     std::vector<std::uint8_t> packet;
+    std::size_t nDescriptors = 0; // sent with it
 };
 
 std::vector<std::uint8_t> ReportWithLength(std::uint8_t nLength) {
@@ -84,6 +87,10 @@ std::vector<std::uint8_t> ReportWithLength(std::uint8_t nLength) {
     vPacket[0] = 0;
     vPacket[1] = nLength;
     return vPacket;
+}
+
+std::vector<std::uint8_t> GoodReport() {
+    return ReportWithLength(3);
 }
 
 std::vector<std::uint8_t> RequestWithoutReplySocket() {
@@ -99,6 +106,11 @@ const BadPacketCase kBadPackets[] = {
     {"ShortReport", std::vector<std::uint8_t>(20, 0x01)},
     {"LongReport", std::vector<std::uint8_t>(200, 0x01)},
     {"RequestWithoutReplySocket", RequestWithoutReplySocket()},
+    {"ReportWithADescriptor", GoodReport(), 1},
+    {"ReportWithTwoDescriptors", GoodReport(), 2},
+    {"RequestWithTwoReplySockets", RequestWithoutReplySocket(), 2},
+    {"RequestWithSixReplySockets", RequestWithoutReplySocket(), 6},
+    {"LongPacketWithADescriptor", std::vector<std::uint8_t>(200, 0x01), 1},
 };
 
 class BadPacketTest : public DataTest, public testing::WithParamInterface<BadPacketCase> {};
@@ -106,8 +118,20 @@ class BadPacketTest : public DataTest, public testing::WithParamInterface<BadPac
 TEST_P(BadPacketTest, IsCountedAndDropped) {
     SetUpPty();
     const std::vector<std::uint8_t>& vPacket = GetParam().packet;
-    ASSERT_EQ(::send(Handle(), vPacket.data(), vPacket.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(vPacket.size()));
+    // Each descriptor sent is one end of a socket pair; the other end shows when the bridge
+    // has closed it.
+    std::vector<CUniqueFd> vKept;
+    std::vector<int> vGiven;
+    for (std::size_t i = 0; i < GetParam().nDescriptors; ++i) {
+        std::array<int, 2> aPair{};
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, aPair.data()), 0);
+        vKept.emplace_back(aPair[0]);
+        vGiven.push_back(aPair[1]);
+    }
+    ASSERT_TRUE(SendWithDescriptors(Handle(), vPacket, vGiven));
+    for (const int nFd : vGiven) {
+        ::close(nFd);
+    }
     const std::vector<std::uint8_t> vGood{0x5A, 0xA5};
     ASSERT_TRUE(SendReport(Handle(), MakeOutputReport(vGood)));
     // Only the good report reaches the UART, and it still does.
@@ -115,6 +139,14 @@ TEST_P(BadPacketTest, IsCountedAndDropped) {
     EXPECT_EQ(m_pBridge->DroppedPackets(), 1u);
     EXPECT_EQ(m_pBridge->NextEvent(), "open");
     EXPECT_EQ(m_pBridge->NextEvent(0ms), std::nullopt) << "a dropped packet changed the settings";
+    for (const CUniqueFd& fdKept : vKept) {
+        pollfd pfd{fdKept.Get(), POLLIN, 0};
+        ASSERT_EQ(::poll(&pfd, 1, 2000), 1) << "the bridge kept a descriptor it was sent";
+        EXPECT_NE(pfd.revents & POLLHUP, 0);
+        std::array<std::uint8_t, 64> reply{};
+        EXPECT_EQ(::recv(fdKept.Get(), reply.data(), reply.size(), MSG_DONTWAIT), 0)
+            << "a dropped request was answered";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadPacketTest, testing::ValuesIn(kBadPackets),

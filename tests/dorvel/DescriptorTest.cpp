@@ -19,12 +19,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 class DescriptorTest : public testing::Test {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -27,6 +28,24 @@ std::vector<OutputReport> SplitIntoOutputReports(std::span<const std::uint8_t> b
 bool SendReport(int nFd, const OutputReport& report) {
     return ::send(nFd, report.data(), report.size(), MSG_NOSIGNAL) ==
            static_cast<ssize_t>(report.size());
+}
+
+bool SendWithDescriptors(int nFd, std::span<const std::uint8_t> bytes, std::span<const int> fds) {
+    std::vector<char> vControl(CMSG_SPACE(sizeof(int) * fds.size()));
+    iovec iov{const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    if (!fds.empty()) {
+        msg.msg_control = vControl.data();
+        msg.msg_controllen = vControl.size();
+        cmsghdr* pCmsg = CMSG_FIRSTHDR(&msg);
+        pCmsg->cmsg_level = SOL_SOCKET;
+        pCmsg->cmsg_type = SCM_RIGHTS;
+        pCmsg->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+        std::memcpy(CMSG_DATA(pCmsg), fds.data(), sizeof(int) * fds.size());
+    }
+    return ::sendmsg(nFd, &msg, MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
 ReadResult ReadReport(int nFd, std::chrono::milliseconds timeout) {

@@ -18,6 +18,8 @@ OutputReport MakeOutputReport(std::span<const std::uint8_t> payload);
 std::vector<OutputReport> SplitIntoOutputReports(std::span<const std::uint8_t> bytes);
 // send with MSG_NOSIGNAL, as the application's platform layer writes to a socket.
 bool SendReport(int nFd, const OutputReport& report);
+// One packet with descriptors attached (SCM_RIGHTS), as any process of the user may send.
+bool SendWithDescriptors(int nFd, std::span<const std::uint8_t> bytes, std::span<const int> fds);
 
 enum class ERead { Report, Timeout, EndOfFile, Error };
 struct ReadResult {

@@ -231,7 +231,6 @@ const FolderCase kFolderCases[] = {
     {"File",
      [](const std::string& strDir) {
          std::filesystem::create_directories(std::filesystem::path(strDir).parent_path());
-         CEnvironmentGuard unused("UNUSED", std::nullopt);
          std::FILE* pFile = std::fopen(strDir.c_str(), "w");
          std::fclose(pFile);
      },
