@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <future>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -131,21 +132,18 @@ TEST(ReportWriterTest, AGoneBridgeFailsTheWriteWithoutASignal) {
 
 TEST(ReportWriterTest, CancelEndsAWriteToAFarEndThatStoppedReading) {
     SocketPair pair;
-    CReportWriter writer;
-    // Fill the bridge's queue until a write stays under way.
-    DWORD count = 0;
-    CReportWriter::Status status = CReportWriter::Status::Done;
-    for (int i = 0; i < 100000 && status == CReportWriter::Status::Done; ++i) {
-        writer.Start(pair.Handle(), NumberedReport(0));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
-        while ((status = writer.Poll(count)) == CReportWriter::Status::InProgress &&
-               std::chrono::steady_clock::now() < until) {
-        }
+    // The far end reads nothing: fill the socket until it takes no more.
+    const Report33 filler = NumberedReport(0);
+    const int handleFd = static_cast<int>(reinterpret_cast<std::intptr_t>(pair.Handle()));
+    while (send(handleFd, filler.data(), filler.size(), MSG_DONTWAIT) > 0) {
     }
-    ASSERT_EQ(status, CReportWriter::Status::InProgress);
+    CReportWriter writer;
+    writer.Start(pair.Handle(), NumberedReport(1));
+    DWORD count = 0;
+    EXPECT_EQ(writer.Poll(count), CReportWriter::Status::InProgress);
     writer.Cancel();
     EXPECT_EQ(writer.Poll(count), CReportWriter::Status::Cancelled);
-    writer.Start(pair.Handle(), NumberedReport(1));
+    writer.Start(pair.Handle(), NumberedReport(2));
     EXPECT_EQ(WaitFor(writer, count), CReportWriter::Status::Cancelled) << "later writes too";
 }
 
