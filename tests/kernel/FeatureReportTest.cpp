@@ -1,0 +1,56 @@
+#include "tests/kernel/GuestFixture.h"
+
+#include "bridge/UartConfigReport.h"
+
+#include <tuple>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct FeatureCase {
+    const char* name;
+    int nBaudIndex;
+    int nStopBitsIndex;
+    int nParityIndex;
+};
+
+const FeatureCase kFeatureCases[] = {
+    {"FirstSettings", 0, 0, 0},
+    {"FastestTwoStopBitsEven", 4, 1, 2},
+    {"MiddleOneStopBitOdd", 2, 0, 1},
+};
+
+class FeatureReportTest
+    : public CGuestFixture,
+      public testing::WithParamInterface<std::tuple<EKernelBridge, FeatureCase>> {};
+
+// A start's configuration report: 9 bytes through SetFeature on the transmit handle; the
+// device gets the 8 bytes after the report identifier, as one feature report.
+TEST_P(FeatureReportTest, ConfigurationArrivesAsItsEightBytes) {
+    const auto [eKind, featureCase] = GetParam();
+    CKernelBridge& bridge = Plug(eKind);
+    void* hTx = OpenAt(0, 0);
+    ASSERT_NE(hTx, nullptr);
+    const UartConfigReport report = BuildUartConfigReport(
+        featureCase.nBaudIndex, featureCase.nStopBitsIndex, featureCase.nParityIndex);
+
+    EXPECT_NE(m_api.pfnSetFeature(hTx, report.data(), static_cast<std::int32_t>(report.size())), 0);
+    ASSERT_TRUE(bridge.WaitForFeatureReports(1, 5s));
+    const std::vector<ByteVector> vExpected{ByteVector(report.begin() + 1, report.end())};
+    EXPECT_EQ(bridge.FeatureReports(), vExpected);
+    EXPECT_TRUE(bridge.OutputReports().empty()) << "a feature report is no output report";
+}
+
+// The kernel's HID gadget stalls SET_REPORT when it has an interrupt OUT endpoint, so
+// only the gadget without one takes feature reports.
+INSTANTIATE_TEST_SUITE_P(Bridges, FeatureReportTest,
+                         testing::Combine(testing::Values(EKernelBridge::Uhid,
+                                                          EKernelBridge::UsbControlOut),
+                                          testing::ValuesIn(kFeatureCases)),
+                         [](const auto& testInfo) {
+                             return KernelBridgeName(std::get<0>(testInfo.param)) +
+                                    std::get<1>(testInfo.param).name;
+                         });
+
+} // namespace
