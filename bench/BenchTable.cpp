@@ -1,0 +1,68 @@
+#include "bench/BenchTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Three significant digits at most, without an exponent: figures run from 0.01 to 10^7.
+std::string FormatValue(double value) {
+    if (std::isnan(value)) {
+        return "failed";
+    }
+    const double magnitude = std::fabs(value);
+    const int decimals = magnitude >= 100 ? 0 : magnitude >= 10 ? 1 : magnitude >= 1 ? 2 : 3;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+} // namespace
+
+void CBenchTable::Add(std::string figure, double value, std::string unit, Goal goal,
+                      double target) {
+    m_rows.push_back({std::move(figure), value, std::move(unit), goal, target});
+}
+
+void CBenchTable::AddNote(std::string note) {
+    m_notes.push_back(std::move(note));
+}
+
+bool CBenchTable::Meets(const Row& row) {
+    if (std::isnan(row.value)) {
+        return false;
+    }
+    return row.goal == Goal::AtLeast ? row.value >= row.target : row.value <= row.target;
+}
+
+int CBenchTable::Misses() const {
+    return static_cast<int>(
+        std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) { return !Meets(row); }));
+}
+
+void CBenchTable::Print() const {
+    std::size_t width = 6;
+    for (const Row& row : m_rows) {
+        width = std::max(width, row.figure.size());
+    }
+    const int w = static_cast<int>(width);
+    std::printf("\n%-*s  %12s  %-10s  %14s  %7s  %s\n", w, "Figure", "Value", "Unit", "Target",
+                "Ratio", "");
+    std::printf("%s\n", std::string(width + 58, '-').c_str());
+    for (const Row& row : m_rows) {
+        const std::string target =
+            std::string(row.goal == Goal::AtLeast ? ">= " : "<= ") + FormatValue(row.target);
+        const std::string ratio = std::isnan(row.value) ? "-" : FormatValue(row.value / row.target);
+        std::printf("%-*s  %12s  %-10s  %14s  %7s  %s\n", w, row.figure.c_str(),
+                    FormatValue(row.value).c_str(), row.unit.c_str(), target.c_str(), ratio.c_str(),
+                    Meets(row) ? "ok" : "MISSED");
+    }
+    std::printf("\nRatio is value / target: at least 1 meets a \">=\" target, at most 1 a \"<=\" "
+                "one.\n");
+    for (const std::string& note : m_notes) {
+        std::printf("- %s\n", note.c_str());
+    }
+    std::printf("%d of %zu figures miss their target.\n", Misses(), m_rows.size());
+    std::fflush(stdout);
+}

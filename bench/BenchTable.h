@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The bench's one table: each figure beside its target and the ratio of the two, so that
+// a reader sees at a glance which figure is short and by how much.
+class CBenchTable {
+public:
+    enum class Goal { AtLeast, AtMost };
+
+    // A figure that could not be measured is added with a NaN value; it counts as a miss.
+    void Add(std::string figure, double value, std::string unit, Goal goal, double target);
+    // A line printed under the table: how a figure was taken, or what went wrong.
+    void AddNote(std::string note);
+
+    void Print() const;
+    int Misses() const;
+
+private:
+    struct Row {
+        std::string figure;
+        double value;
+        std::string unit;
+        Goal goal;
+        double target;
+    };
+    static bool Meets(const Row& row);
+
+    std::vector<Row> m_rows;
+    std::vector<std::string> m_notes;
+};

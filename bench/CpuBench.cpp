@@ -1,0 +1,81 @@
+#include "bench/BenchRig.h"
+#include "bench/BenchTable.h"
+#include "bench/EventWait.h"
+#include "bench/HandOverCounter.h"
+#include "bench/ProcessMeters.h"
+#include "bench/PtyFlood.h"
+#include "bench/Scenarios.h"
+#include "bench/Stopwatch.h"
+
+#include "app/TavrinDlg.h"
+
+#include <QPushButton>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr auto kSettle = 500ms;
+constexpr auto kWindow = 10s;
+constexpr int kStops = 5;
+
+// Processor time of the process as a share of one core while events run for kWindow,
+// less the time of the thread that feeds the bridge, which stands in for the far end.
+double CpuPercentOver(const CPtyFlood* feeder) {
+    const double feederBefore = feeder != nullptr ? feeder->CpuSeconds() : 0;
+    const double before = ProcessCpuSeconds();
+    const CStopwatch watch;
+    RunEventsFor(kWindow);
+    const double used = ProcessCpuSeconds() - before -
+                        (feeder != nullptr ? feeder->CpuSeconds() - feederBefore : 0);
+    return used / watch.Seconds() * 100;
+}
+
+} // namespace
+
+void MeasureCpu(CBenchRig& rig, CBenchTable& table) {
+    std::fprintf(stderr, "Processor time at 115200 baud for 10 s...\n");
+    const std::string far = rig.AttachPty(true);
+    double pacedPercent = kNaN;
+    rig.RunConnected(kBaud115200, [&](CTavrinDlg& dlg) {
+        CHandOverCounter counter(dlg.GetWidget());
+        CPtyFlood feeder(far);
+        RunEventsFor(kSettle);
+        const std::uint64_t reportsBefore = counter.Count();
+        const CStopwatch watch;
+        pacedPercent = CpuPercentOver(&feeder);
+        const double rate = static_cast<double>(counter.Count() - reportsBefore) / watch.Seconds();
+        char note[160];
+        std::snprintf(note, sizeof note,
+                      "At 115200 baud: %.0f reports/s reached the dialog (the wire carries "
+                      "about 372 full ones)",
+                      rate);
+        table.AddNote(note);
+    });
+
+    std::fprintf(stderr, "Processor time of an idle connection for 10 s, Stop while idle...\n");
+    rig.AttachLoopback();
+    double idlePercent = kNaN;
+    double stopMs = kNaN;
+    rig.RunConnected(kBaud9600, [&](CTavrinDlg& dlg) {
+        RunEventsFor(kSettle);
+        idlePercent = CpuPercentOver(nullptr);
+        stopMs = 0;
+        for (int i = 0; i < kStops; ++i) {
+            stopMs = std::fmax(stopMs, CBenchRig::TimeStop(dlg));
+            Button(dlg, IDC_BTN_START)->click();
+            RunEventsFor(100ms);
+        }
+    });
+    table.Add("Processor, 115200 baud fed for 10 s", pacedPercent, "% of core",
+              CBenchTable::Goal::AtMost, 5);
+    table.Add("Processor, idle connection for 10 s", idlePercent, "% of core",
+              CBenchTable::Goal::AtMost, 0.5);
+    table.Add("Stop, idle connection (worst of 5)", stopMs, "ms", CBenchTable::Goal::AtMost, 20);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+class CBenchRig;
+class CBenchTable;
+
+// The measurements, each adding its figures to the table. Each runs its own main dialog.
+
+// RX throughput of a flood into an empty list, the UI timer's longest gap meanwhile, and
+// Stop during the flood.
+void MeasureRxFlood(CBenchRig& rig, CBenchTable& table);
+// Time per report with 10,000 and 1,000,000 lines in the list, and memory per line.
+void MeasureRxScale(CBenchRig& rig, CBenchTable& table);
+// Processor time at 115200 baud and on an idle connection, and Stop while idle.
+void MeasureCpu(CBenchRig& rig, CBenchTable& table);
+// Write TX of 1 MB to a loopback bridge: throughput, the bytes coming back, the UI gap.
+void MeasureTx(CBenchRig& rig, CBenchTable& table);
+// The UI gap during Open File of a 10 MB file.
+void MeasureOpenFile(CBenchTable& table);
+// Throughput of the pure operations, from the pure_bench program.
+void AddPureFigures(CBenchTable& table);

@@ -1,0 +1,154 @@
+#include "bench/BenchInputs.h"
+#include "bench/BenchRig.h"
+#include "bench/BenchTable.h"
+#include "bench/EventWait.h"
+#include "bench/FileDialogAnswer.h"
+#include "bench/RxFeed.h"
+#include "bench/Scenarios.h"
+#include "bench/Stopwatch.h"
+#include "bench/UiGapProbe.h"
+
+#include "app/TavrinDlg.h"
+#include "transfer/DataReport.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <string>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr std::size_t kTxBytes = 1 << 20;
+constexpr std::size_t kFileBytes = 10 << 20;
+constexpr std::size_t kLineBytes = 32;
+
+// The bytes as a user's TX text: "%02X" tokens, sixteen to a line.
+QString TxText(const std::vector<std::uint8_t>& bytes) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size() * 3 + bytes.size() / 8));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        text += QString::asprintf("%02X ", bytes[i]);
+        if (i % 16 == 15) {
+            text += QLatin1String("\r\n");
+        }
+    }
+    return text;
+}
+
+// The RX list's line for bytes [from, from + 32).
+std::u16string RxLine(const std::vector<std::uint8_t>& bytes, std::size_t from) {
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string line;
+    for (std::size_t i = from; i < from + kLineBytes; ++i) {
+        line += {kHex[bytes[i] >> 4], kHex[bytes[i] & 0xF], u' '};
+    }
+    return line;
+}
+
+// The number of the first RX line that is not what the bytes make, or lines when all are.
+std::size_t FirstWrongLine(CTavrinDlg& dlg, const std::vector<std::uint8_t>& bytes) {
+    const std::size_t lines = bytes.size() / kLineBytes;
+    std::u16string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+        dlg.m_listRx.GetText(static_cast<int>(i), text);
+        if (text != RxLine(bytes, i * kLineBytes)) {
+            return i;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+void MeasureTx(CBenchRig& rig, CBenchTable& table) {
+    std::fprintf(stderr, "Write TX of 1 MB to a loopback bridge...\n");
+    rig.AttachLoopback();
+    const std::vector<std::uint8_t> bytes = MakeRxBytes(kTxBytes);
+    const QString text = TxText(bytes);
+    double reportsPerSecond = kNaN;
+    double gapMs = kNaN;
+    bool allBack = false;
+    rig.RunConnected(kBaud9600, [&](CTavrinDlg& dlg) {
+        Button(dlg, IDC_BTN_CLEARRX)->click();
+        qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX))->setPlainText(text);
+        RunEventsFor(200ms);
+        CUiGapProbe probe;
+        probe.Start();
+        const CStopwatch watch;
+        Button(dlg, IDC_BTN_WRITETX)->click();
+        const double seconds = watch.Seconds();
+        probe.Stop();
+        const std::size_t reports = (bytes.size() + kMaxPayload - 1) / kMaxPayload;
+        reportsPerSecond = static_cast<double>(reports) / seconds;
+        gapMs = probe.LongestGapMs();
+
+        const std::size_t lines = bytes.size() / kLineBytes;
+        RunEventsUntil([&] { return CompletedLines(dlg) >= lines; }, 10s);
+        const std::size_t wrong = FirstWrongLine(dlg, bytes);
+        allBack = wrong == lines && CompletedLines(dlg) == lines;
+        char note[200];
+        std::snprintf(note, sizeof note,
+                      "Write TX: %zu reports in %.2f s; back in the RX list: %zu of %zu lines, "
+                      "%s",
+                      reports, seconds, CompletedLines(dlg), lines,
+                      allBack ? "every byte in order"
+                              : ("first wrong line " + std::to_string(wrong)).c_str());
+        table.AddNote(note);
+    });
+    unsigned long long dropped = 0;
+    for (const std::string& line : rig.Bridge().Lines()) {
+        if (line.rfind("dropped ", 0) == 0) {
+            dropped += std::stoull(line.substr(8));
+        }
+    }
+    if (dropped > 0) {
+        table.AddNote("Write TX: the loopback bridge dropped " + std::to_string(dropped) +
+                      " input reports that Tavrin did not read in time");
+    }
+    table.Add("TX throughput, Write TX to a loopback", allBack ? reportsPerSecond : kNaN,
+              "reports/s", CBenchTable::Goal::AtLeast, 10'000);
+    table.Add("UI timer's longest gap, Write TX of 1 MB", gapMs, "ms", CBenchTable::Goal::AtMost,
+              50);
+}
+
+void MeasureOpenFile(CBenchTable& table) {
+    std::fprintf(stderr, "Open File of 10 MB...\n");
+    const CTempDir dir;
+    const std::string path = dir.Path() + "/tx.txt";
+    {
+        std::ofstream file(path, std::ios::binary);
+        for (const std::u16string& line : MakeTxFileLines(kFileBytes)) {
+            file << std::string(line.begin(), line.end()) << '\n';
+        }
+    }
+    double gapMs = kNaN;
+    CTavrinDlg dlg;
+    RunDialog(dlg, [&] {
+        CUiGapProbe probe;
+        const CFileDialogAnswer answer(path);
+        probe.Start();
+        const CStopwatch watch;
+        Button(dlg, IDC_BTN_OPENFILE)->click();
+        const double seconds = watch.Seconds();
+        // The box lays out and paints its new text after the handler has returned.
+        RunEventsFor(500ms);
+        probe.Stop();
+        if (dlg.m_strTx.empty()) {
+            table.AddNote("Open File: the file did not load");
+            return;
+        }
+        gapMs = probe.LongestGapMs();
+        char note[160];
+        std::snprintf(note, sizeof note, "Open File: %zu characters of TX text in %.2f s",
+                      dlg.m_strTx.size(), seconds);
+        table.AddNote(note);
+    });
+    table.Add("UI timer's longest gap, Open File of 10 MB", gapMs, "ms", CBenchTable::Goal::AtMost,
+              50);
+}
