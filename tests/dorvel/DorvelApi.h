@@ -1,25 +1,9 @@
 #pragma once
 
 #include "dorvel/Dorvel.h"
+#include "tests/support/DorvelApi.h"
 
 #include <cstdint>
-
-// libDorvel.so as the application uses it: loaded with dlopen from the running
-// executable's folder, its entry points bound by name. Loaded once, never unloaded.
-struct DorvelApi {
-    decltype(&OpenFirstHIDDevice) pfnOpenFirst = nullptr;
-    decltype(&OpenNextHIDDevice) pfnOpenNext = nullptr;
-    decltype(&CloseHIDDevice) pfnClose = nullptr;
-    decltype(&SetFeature) pfnSetFeature = nullptr;
-    decltype(&GetFeature) pfnGetFeature = nullptr;
-    decltype(&HIDDeviceExist) pfnExist = nullptr;
-};
-
-// Fails the calling test (fatally) when the library or one of its names is missing.
-const DorvelApi& Dorvel();
-
-inline constexpr std::int32_t kVendor = TAVRIN_BRIDGE_VENDOR_ID;
-inline constexpr std::int32_t kProduct = TAVRIN_BRIDGE_PRODUCT_ID;
 
 // The handle's descriptor, as the application's platform layer takes it.
 inline int HandleFd(void* hHandle) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/kernel/GuestDorvel.h"
 #include "tests/kernel/KernelBridgeKind.h"
+#include "tests/support/DorvelApi.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,7 +29,7 @@ protected:
     // -1 for none.
     int BridgeOf(void* hHandle) const;
 
-    const GuestDorvel& m_api;
+    const DorvelApi& m_api;
 
 private:
     std::vector<std::unique_ptr<CKernelBridge>> m_vBridges;

@@ -1,4 +1,4 @@
-#include "tests/kernel/GuestDorvel.h"
+#include "tests/support/DorvelApi.h"
 
 #include "tests/support/TempDir.h"
 
@@ -16,13 +16,13 @@ template <typename Pfn> void Bind(void* pLibrary, const char* pszName, Pfn& pfn)
     pfn = reinterpret_cast<Pfn>(pSymbol);
 }
 
-GuestDorvel Load() {
+DorvelApi Load() {
     const std::string strPath = BinDir() + "/libDorvel.so";
     void* pLibrary = ::dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (pLibrary == nullptr) {
         throw std::runtime_error("cannot load " + strPath + ": " + ::dlerror());
     }
-    GuestDorvel api;
+    DorvelApi api;
     Bind(pLibrary, "OpenFirstHIDDevice", api.pfnOpenFirst);
     Bind(pLibrary, "OpenNextHIDDevice", api.pfnOpenNext);
     Bind(pLibrary, "CloseHIDDevice", api.pfnClose);
@@ -34,7 +34,7 @@ GuestDorvel Load() {
 
 } // namespace
 
-const GuestDorvel& Dorvel() {
-    static const GuestDorvel api = Load();
+const DorvelApi& Dorvel() {
+    static const DorvelApi api = Load();
     return api;
 }
