@@ -30,6 +30,9 @@ void CBenchTable::AddNote(std::string note) {
 }
 
 bool CBenchTable::Meets(const Row& row) {
+    if (row.goal == Goal::Info) {
+        return true;
+    }
     if (std::isnan(row.value)) {
         return false;
     }
@@ -51,18 +54,24 @@ void CBenchTable::Print() const {
                 "Ratio", "");
     std::printf("%s\n", std::string(width + 58, '-').c_str());
     for (const Row& row : m_rows) {
-        const std::string target =
-            std::string(row.goal == Goal::AtLeast ? ">= " : "<= ") + FormatValue(row.target);
-        const std::string ratio = std::isnan(row.value) ? "-" : FormatValue(row.value / row.target);
+        std::string target = "-";
+        std::string ratio = "-";
+        if (row.goal != Goal::Info) {
+            target = (row.goal == Goal::AtLeast ? ">= " : "<= ") + FormatValue(row.target);
+            ratio = std::isnan(row.value) ? "-" : FormatValue(row.value / row.target);
+        }
+        const char* verdict = row.goal == Goal::Info ? "" : Meets(row) ? "ok" : "MISSED";
         std::printf("%-*s  %12s  %-10s  %14s  %7s  %s\n", w, row.figure.c_str(),
                     FormatValue(row.value).c_str(), row.unit.c_str(), target.c_str(), ratio.c_str(),
-                    Meets(row) ? "ok" : "MISSED");
+                    verdict);
     }
     std::printf("\nRatio is value / target: at least 1 meets a \">=\" target, at most 1 a \"<=\" "
                 "one.\n");
     for (const std::string& note : m_notes) {
         std::printf("- %s\n", note.c_str());
     }
-    std::printf("%d of %zu figures miss their target.\n", Misses(), m_rows.size());
+    const auto targets = std::count_if(m_rows.begin(), m_rows.end(),
+                                       [](const Row& row) { return row.goal != Goal::Info; });
+    std::printf("%d of %td figures miss their target.\n", Misses(), targets);
     std::fflush(stdout);
 }

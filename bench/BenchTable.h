@@ -7,10 +7,11 @@
 // a reader sees at a glance which figure is short and by how much.
 class CBenchTable {
 public:
-    enum class Goal { AtLeast, AtMost };
+    // Info: a figure shown for what it explains, without a target of its own.
+    enum class Goal { AtLeast, AtMost, Info };
 
     // A figure that could not be measured is added with a NaN value; it counts as a miss.
-    void Add(std::string figure, double value, std::string unit, Goal goal, double target);
+    void Add(std::string figure, double value, std::string unit, Goal goal, double target = 0);
     // A line printed under the table: how a figure was taken, or what went wrong.
     void AddNote(std::string note);
 

@@ -25,16 +25,24 @@ constexpr auto kSettle = 500ms;
 constexpr auto kWindow = 10s;
 constexpr int kStops = 5;
 
-// Processor time of the process as a share of one core while events run for kWindow,
-// less the time of the thread that feeds the bridge, which stands in for the far end.
-double CpuPercentOver(const CPtyFlood* feeder) {
+// Processor time while events run for kWindow, as a share of one core: the process's, less
+// the time of the thread that feeds the bridge, which stands in for the far end; and the
+// UI thread's part of it.
+struct CpuShare {
+    double percent;
+    double uiPercent;
+};
+
+CpuShare CpuShareOver(const CPtyFlood* feeder) {
     const double feederBefore = feeder != nullptr ? feeder->CpuSeconds() : 0;
     const double before = ProcessCpuSeconds();
+    const double uiBefore = ThreadCpuSeconds();
     const CStopwatch watch;
     RunEventsFor(kWindow);
     const double used = ProcessCpuSeconds() - before -
                         (feeder != nullptr ? feeder->CpuSeconds() - feederBefore : 0);
-    return used / watch.Seconds() * 100;
+    const double seconds = watch.Seconds();
+    return {used / seconds * 100, (ThreadCpuSeconds() - uiBefore) / seconds * 100};
 }
 
 } // namespace
@@ -49,13 +57,14 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table) {
         RunEventsFor(kSettle);
         const std::uint64_t reportsBefore = counter.Count();
         const CStopwatch watch;
-        pacedPercent = CpuPercentOver(&feeder);
+        const CpuShare share = CpuShareOver(&feeder);
+        pacedPercent = share.percent;
         const double rate = static_cast<double>(counter.Count() - reportsBefore) / watch.Seconds();
-        char note[160];
+        char note[200];
         std::snprintf(note, sizeof note,
                       "At 115200 baud: %.0f reports/s reached the dialog (the wire carries "
-                      "about 372 full ones)",
-                      rate);
+                      "about 372 full ones); %.2f%% of a core on the UI thread",
+                      rate, share.uiPercent);
         table.AddNote(note);
     });
 
@@ -65,7 +74,7 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table) {
     double stopMs = kNaN;
     rig.RunConnected(kBaud9600, [&](CTavrinDlg& dlg) {
         RunEventsFor(kSettle);
-        idlePercent = CpuPercentOver(nullptr);
+        idlePercent = CpuShareOver(nullptr).percent;
         stopMs = 0;
         for (int i = 0; i < kStops; ++i) {
             stopMs = std::fmax(stopMs, CBenchRig::TimeStop(dlg));

@@ -1,5 +1,6 @@
 // Measures Tavrin on its real code paths, with virtual bridges in processes of their own,
 // and prints one table of figures, targets and ratios. Exits 1 when a figure misses.
+// Arguments, if any, name the measurements to run: rx-flood rx-scale cpu tx open-file pure.
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/Scenarios.h"
@@ -8,8 +9,25 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string LoadAverage() {
+    double load[3] = {};
+    if (getloadavg(load, 3) != 3) {
+        return "unknown";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // 1. The real dialogs, on Qt's offscreen platform with a screen larger than the dialog.
@@ -22,19 +40,40 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     CWinApp app; // the dialogs load their icon through the application object
 
-    // 2. The measurements, one dialog each; the bridges go before the table is printed.
+    // 2. The measurements, one dialog each, all of them or those named on the command line
+    // (to look at one under a profiler); the bridges go before the table is printed.
+    const QStringList only = application.arguments().mid(1);
+    const auto wanted = [&only](const char* name) {
+        return only.isEmpty() || only.contains(QLatin1String(name));
+    };
     CBenchTable table;
+    table.AddNote("Load average at the start: " + LoadAverage() + " on " +
+                  std::to_string(std::thread::hardware_concurrency()) +
+                  " processors; other work on the machine lengthens the gaps and the times");
     {
         CBenchRig rig;
-        MeasureRxFlood(rig, table);
-        MeasureRxScale(rig, table);
-        MeasureCpu(rig, table);
-        MeasureTx(rig, table);
+        if (wanted("rx-flood")) {
+            MeasureRxFlood(rig, table);
+        }
+        if (wanted("rx-scale")) {
+            MeasureRxScale(rig, table);
+        }
+        if (wanted("cpu")) {
+            MeasureCpu(rig, table);
+        }
+        if (wanted("tx")) {
+            MeasureTx(rig, table);
+        }
     }
-    MeasureOpenFile(table);
-    AddPureFigures(table);
+    if (wanted("open-file")) {
+        MeasureOpenFile(table);
+    }
+    if (wanted("pure")) {
+        AddPureFigures(table);
+    }
 
     // 3. The table.
+    table.AddNote("Load average at the end: " + LoadAverage());
     table.Print();
     return table.Misses() == 0 ? 0 : 1;
 }
