@@ -41,7 +41,9 @@ int CWinApp::ExitInstance() {
     return 0;
 }
 
-HICON CWinApp::LoadIcon(int nIDResource) const { return LoadIconW(nIDResource); }
+HICON CWinApp::LoadIcon(int nIDResource) const {
+    return LoadIconW(nIDResource);
+}
 
 CWinApp* AfxGetApp() {
     return g_pApp;
