@@ -43,6 +43,8 @@ const AFX_MSGMAP* CTavrinDlg::GetMessageMap() const {
             ON_CBN_SELCHANGE(IDC_COMBO_PARITY, &CTavrinDlg::OnCbnSelchangeSettings),
             ON_CBN_SELCHANGE(IDC_COMBO_DEVICE, &CTavrinDlg::OnCbnSelchangeSettings),
             ON_MESSAGE(WM_BRIDGEGONE, &CTavrinDlg::OnBridgeGone),
+            ON_MESSAGE(WM_RXQUEUED, &CTavrinDlg::OnRxQueued),
+            ON_WM_TIMER(&CTavrinDlg::OnTimer),
             ON_WM_DESTROY(&CTavrinDlg::OnDestroy),
             ON_WM_CTLCOLOR(&CTavrinDlg::OnCtlColor),
         }};

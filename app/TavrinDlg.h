@@ -9,10 +9,16 @@
 #include "platform/Thread.h"
 
 #include "res/Resource.h"
+#include "transfer/RxQueue.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
+
+// How many input reports may wait for the UI thread before the reader waits in turn: over a
+// minute of a full-speed bridge's reports, about 2 MB.
+inline constexpr std::size_t kRxQueueReports = 65536;
 
 // The main dialog: every piece of connection and view state lives here.
 class CTavrinDlg : public CDialogEx {
@@ -34,6 +40,8 @@ public:
     void OnBnClickedRefresh();
     void OnCbnSelchangeSettings();
     LRESULT OnBridgeGone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRxQueued(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR nIDEvent);
     void OnDestroy();
 
     // The reader of the current connection.
@@ -41,6 +49,8 @@ public:
     void StopReader();
     // Runs on the reader thread.
     static UINT ReaderThreadProc(LPVOID pParam);
+    // Applies every queued input report to the RX list; false when none was waiting.
+    bool DrainRxQueue();
     // Waits for one report of a Write TX, dispatching messages meanwhile.
     CReportWriter::Status WaitForTxWrite(CReportWriter& writer);
 
@@ -56,6 +66,10 @@ public:
     std::unique_ptr<CWinThread> m_pReaderThread;
     // Wakes the reader out of a blocked read when the connection stops.
     CWakeEvent m_rxWake;
+    // Input reports read and not yet in the RX list.
+    CRxQueue m_rxQueue{kRxQueueReports};
+    // The reports of the latest take from m_rxQueue; kept to reuse its storage.
+    std::vector<DataReport> m_vRxTaken;
     // Counts connections, so that news from an old connection's reader is not taken for
     // the current one.
     std::atomic<unsigned> m_nConnection{0};

@@ -1,6 +1,7 @@
 #include "bench/BenchRig.h"
 
 #include "app/TavrinDlg.h"
+#include "bench/BenchDlg.h"
 #include "bench/Stopwatch.h"
 #include "res/Resource.h"
 
@@ -34,10 +35,10 @@ void CBenchRig::AttachLoopback() {
     ++m_count;
 }
 
-bool CBenchRig::RunConnected(int baudIndex, const std::function<void(CTavrinDlg&)>& steps) {
+bool CBenchRig::RunConnected(int baudIndex, const std::function<void(CBenchDlg&)>& steps) {
     bool started = false;
     const std::size_t configLines = Bridge().Lines().size();
-    CTavrinDlg dlg;
+    CBenchDlg dlg;
     RunDialog(dlg, [&] {
         Combo(dlg, IDC_COMBO_BAUD)->setCurrentIndex(baudIndex);
         Button(dlg, IDC_BTN_START)->click();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CBenchDlg;
 class CTavrinDlg;
 
 // Baud rates by their place in the dialog's list.
@@ -26,7 +27,7 @@ public:
     // Runs a new main dialog, starts a connection to the bridge at the baud rate, waits
     // until the bridge has taken its settings, calls steps, and stops the connection if
     // still running. False, with the reason on stderr, when the connection did not start.
-    bool RunConnected(int baudIndex, const std::function<void(CTavrinDlg&)>& steps);
+    bool RunConnected(int baudIndex, const std::function<void(CBenchDlg&)>& steps);
 
     // Milliseconds from the click on Stop until its handler has returned: the reader gone
     // and the bridge's handles closed. NaN when the connection did not stop.

@@ -1,7 +1,7 @@
+#include "bench/BenchDlg.h"
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/EventWait.h"
-#include "bench/HandOverCounter.h"
 #include "bench/ProcessMeters.h"
 #include "bench/PtyFlood.h"
 #include "bench/Scenarios.h"
@@ -51,15 +51,14 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table) {
     std::fprintf(stderr, "Processor time at 115200 baud for 10 s...\n");
     const std::string far = rig.AttachPty(true);
     double pacedPercent = kNaN;
-    rig.RunConnected(kBaud115200, [&](CTavrinDlg& dlg) {
-        CHandOverCounter counter(dlg.GetWidget());
+    rig.RunConnected(kBaud115200, [&](CBenchDlg& dlg) {
         CPtyFlood feeder(far);
         RunEventsFor(kSettle);
-        const std::uint64_t reportsBefore = counter.Count();
+        const std::uint64_t reportsBefore = dlg.RxReports();
         const CStopwatch watch;
         const CpuShare share = CpuShareOver(&feeder);
         pacedPercent = share.percent;
-        const double rate = static_cast<double>(counter.Count() - reportsBefore) / watch.Seconds();
+        const double rate = static_cast<double>(dlg.RxReports() - reportsBefore) / watch.Seconds();
         char note[200];
         std::snprintf(note, sizeof note,
                       "At 115200 baud: %.0f reports/s reached the dialog (the wire carries "
@@ -72,7 +71,7 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table) {
     rig.AttachLoopback();
     double idlePercent = kNaN;
     double stopMs = kNaN;
-    rig.RunConnected(kBaud9600, [&](CTavrinDlg& dlg) {
+    rig.RunConnected(kBaud9600, [&](CBenchDlg& dlg) {
         RunEventsFor(kSettle);
         idlePercent = CpuShareOver(nullptr).percent;
         stopMs = 0;

@@ -1,7 +1,7 @@
+#include "bench/BenchDlg.h"
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/EventWait.h"
-#include "bench/HandOverCounter.h"
 #include "bench/PtyFlood.h"
 #include "bench/RxFeed.h"
 #include "bench/Scenarios.h"
@@ -31,11 +31,11 @@ struct FloodSample {
     std::uint64_t reports;
 };
 
-FloodSample SampleFlood(const CHandOverCounter& counter, std::chrono::milliseconds duration) {
-    const std::uint64_t before = counter.Count();
+FloodSample SampleFlood(const CBenchDlg& dlg, std::chrono::milliseconds duration) {
+    const std::uint64_t before = dlg.RxReports();
     const CStopwatch watch;
     RunEventsFor(duration);
-    return {watch.Seconds(), counter.Count() - before};
+    return {watch.Seconds(), dlg.RxReports() - before};
 }
 
 } // namespace
@@ -46,13 +46,12 @@ void MeasureRxFlood(CBenchRig& rig, CBenchTable& table) {
     double throughput = kNaN;
     double gapMs = kNaN;
     double stopMs = kNaN;
-    rig.RunConnected(kBaud9600, [&](CTavrinDlg& dlg) {
-        CHandOverCounter counter(dlg.GetWidget());
+    rig.RunConnected(kBaud9600, [&](CBenchDlg& dlg) {
         CPtyFlood flood(far);
         RunEventsFor(kWarmUp);
         CUiGapProbe probe;
         probe.Start();
-        const FloodSample sample = SampleFlood(counter, 3s);
+        const FloodSample sample = SampleFlood(dlg, 3s);
         probe.Stop();
         throughput = static_cast<double>(sample.reports) / sample.seconds;
         gapMs = probe.LongestGapMs();

@@ -1,7 +1,7 @@
+#include "bench/BenchDlg.h"
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/EventWait.h"
-#include "bench/HandOverCounter.h"
 #include "bench/ProcessMeters.h"
 #include "bench/PtyFlood.h"
 #include "bench/RxFeed.h"
@@ -40,20 +40,19 @@ struct ScaleSample {
     double handlerUs = kNaN;
 };
 
-ScaleSample SampleAtScale(CTavrinDlg& dlg, const std::string& far) {
+ScaleSample SampleAtScale(CBenchDlg& dlg, const std::string& far) {
     ScaleSample sample;
     const CStopwatch handlerWatch;
     FeedReports(dlg, kHandlerReports);
     sample.handlerUs = handlerWatch.Seconds() * 1e6 / kHandlerReports;
 
-    const CHandOverCounter counter(dlg.GetWidget());
     const CPtyFlood flood(far);
     RunEventsFor(kWarmUp);
-    const std::uint64_t before = counter.Count();
+    const std::uint64_t before = dlg.RxReports();
     const double cpuBefore = ProcessCpuSeconds() - flood.CpuSeconds();
     const CStopwatch watch;
     RunEventsFor(kSample);
-    const double reports = static_cast<double>(counter.Count() - before);
+    const double reports = static_cast<double>(dlg.RxReports() - before);
     if (reports > 0) {
         sample.floodUs = watch.Seconds() * 1e6 / reports;
         sample.floodCpuUs = (ProcessCpuSeconds() - flood.CpuSeconds() - cpuBefore) * 1e6 / reports;
@@ -84,7 +83,7 @@ void MeasureRxScale(CBenchRig& rig, CBenchTable& table) {
     std::vector<ScaleSample> small;
     std::vector<ScaleSample> large;
     double bytesPerLine = kNaN;
-    rig.RunConnected(kBaud9600, [&](CTavrinDlg& dlg) {
+    rig.RunConnected(kBaud9600, [&](CBenchDlg& dlg) {
         for (int round = 0; round < kRounds; ++round) {
             ClearRx(dlg);
             FillRxList(dlg, kSmall);

@@ -1,3 +1,4 @@
+#include "bench/BenchDlg.h"
 #include "bench/BenchInputs.h"
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
@@ -74,7 +75,7 @@ void MeasureTx(CBenchRig& rig, CBenchTable& table) {
     double reportsPerSecond = kNaN;
     double gapMs = kNaN;
     double intactPercent = kNaN;
-    rig.RunConnected(kBaud9600, [&](CTavrinDlg& dlg) {
+    rig.RunConnected(kBaud9600, [&](CBenchDlg& dlg) {
         Button(dlg, IDC_BTN_CLEARRX)->click();
         qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX))->setPlainText(text);
         RunEventsFor(200ms);

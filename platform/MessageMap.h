@@ -81,6 +81,13 @@ template <class T> AFX_MSGMAP_ENTRY ON_WM_QUERYDRAGICON(HCURSOR (T::*pfn)()) {
             }};
 }
 
+template <class T> AFX_MSGMAP_ENTRY ON_WM_TIMER(void (T::*pfn)(UINT_PTR)) {
+    return {WM_TIMER, 0, 0, [pfn](CCmdTarget& target, WPARAM wParam, LPARAM) {
+                (static_cast<T&>(target).*pfn)(static_cast<UINT_PTR>(wParam));
+                return LRESULT{0};
+            }};
+}
+
 class CDC;
 class CWnd;
 

@@ -23,8 +23,11 @@ inline constexpr int IDC_BTN_CLEARTX = 1009;
 inline constexpr int IDC_BTN_CLEARRX = 1010;
 inline constexpr int IDC_BTN_REFRESH = 1011;
 
-// Private window message carrying one input report from the reader to the dialog.
+// Private window message carrying one input report to the dialog's RX list.
 inline constexpr unsigned WM_RXDATA = 0x0407;
 // Private window message posted by the reader when the bridge is gone; wParam holds the
 // number of the connection it read for.
 inline constexpr unsigned WM_BRIDGEGONE = 0x0408;
+// Private window message posted by the reader when it has queued input reports and the
+// dialog waits to be told.
+inline constexpr unsigned WM_RXQUEUED = 0x0409;

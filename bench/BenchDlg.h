@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/TavrinDlg.h"
+
+#include <cstdint>
+
+// The main dialog as the bench runs it: it counts the input reports that reach its RX
+// list, each of which arrives as one WM_RXDATA.
+class CBenchDlg : public CTavrinDlg {
+public:
+    std::uint64_t RxReports() const { return m_nRxReports; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_RXDATA) {
+            ++m_nRxReports;
+        }
+        return CTavrinDlg::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    std::uint64_t m_nRxReports = 0;
+};
