@@ -7,8 +7,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -26,6 +28,22 @@ std::u16string RefusalText(const InvalidToken& invalid) {
            ToU16(std::to_string(invalid.position)) + u"): nothing was sent.";
 }
 
+// Converts the text on a thread of its own while this one goes on dispatching messages:
+// a text of megabytes takes tens of milliseconds to convert.
+OutputReports ConvertWhileDispatching(std::u16string text) {
+    OutputReports converted;
+    std::atomic<bool> bDone{false};
+    const std::jthread converter([&] {
+        converted = BuildOutputReports(text);
+        bDone.store(true, std::memory_order_release);
+        WakeUiThread();
+    });
+    while (!bDone.load(std::memory_order_acquire)) {
+        PumpMessagesWaiting(kWaitSliceMs);
+    }
+    return converted;
+}
+
 } // namespace
 
 void CTavrinDlg::OnBnClickedWriteTx() {
@@ -35,22 +53,24 @@ void CTavrinDlg::OnBnClickedWriteTx() {
     }
     // 1. and 2. The text as the TX box holds it; neither the box nor m_strTx changes.
     UpdateData(TRUE);
-    // 3. The whole text is converted first: a token that is not hexadecimal refuses it
-    // before anything reaches the bridge.
-    const OutputReports converted = BuildOutputReports(m_strTx);
-    if (converted.error) {
-        AfxMessageBox(RefusalText(*converted.error), MB_OK, 0);
-        return;
-    }
-    if (converted.reports.empty()) {
-        return;
-    }
-
-    // 4. to 6. Each report is written and waited for before the next, in token order.
     CReportWriter writer;
     m_pTxWriter = &writer;
     m_btnWriteTx.EnableWindow(FALSE);
     const unsigned nConnection = m_nConnection;
+    // 3. The whole text is converted first: a token that is not hexadecimal refuses it
+    // before anything reaches the bridge. The conversion works on its own copy, as the
+    // TX box may change while messages are dispatched.
+    const OutputReports converted = ConvertWhileDispatching(m_strTx);
+    if (converted.error || converted.reports.empty()) {
+        m_pTxWriter = nullptr;
+        m_btnWriteTx.EnableWindow(m_bRunning ? TRUE : FALSE);
+        if (converted.error) {
+            AfxMessageBox(RefusalText(*converted.error), MB_OK, 0);
+        }
+        return;
+    }
+
+    // 4. to 6. Each report is written and waited for before the next, in token order.
     const auto started = std::chrono::steady_clock::now();
     std::size_t nShownPercent = 0;
     CReportWriter::Status status = CReportWriter::Status::Done;
