@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxAttachedSeen = 4;
-
 // Room for the whole queue, with margin for the overhead the count does not see; the
 // kernel doubles the value and caps it at net.core.wmem_max.
 int SendBufferFor(std::size_t nPacketCost) {
@@ -43,6 +41,11 @@ CBridgeClient::CBridgeClient(CUniqueFd fd, std::size_t nPacketCost)
     : m_fd(std::move(fd)), m_nPacketCost(nPacketCost) {
     const int nBuffer = SendBufferFor(nPacketCost);
     ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_SNDBUF, &nBuffer, sizeof(nBuffer));
+    // A read of 0 bytes is either an empty packet or the handle's close. With the sender's
+    // credentials passed, every packet comes with them and the close comes with nothing.
+    const int nOn = 1;
+    m_bTellsEmptyPackets =
+        ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_PASSCRED, &nOn, sizeof(nOn)) == 0;
 }
 
 std::size_t CBridgeClient::UnreadReports() const {
@@ -71,9 +74,11 @@ CBridgeClient::EReceive CBridgeClient::Receive(ClientPacket& packet) {
     // One byte more than the largest packet expected shows a longer one as truncated.
     packet.vBytes.assign(kControlPacketSize + 1, 0);
     packet.vAttached.clear();
-    // Room for more descriptors than a request carries, so that a packet with too many is
-    // seen as such; the kernel closes any that do not fit, and says so with MSG_CTRUNC.
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(kMaxAttachedSeen * sizeof(int))> control{};
+    // Room for the credentials and kMaxAttachedSeen descriptors; the kernel closes any that
+    // do not fit, and says so with MSG_CTRUNC.
+    alignas(cmsghdr)
+        std::array<char, CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(kMaxAttachedSeen * sizeof(int))>
+            control{};
     iovec iov{packet.vBytes.data(), packet.vBytes.size()};
     msghdr msg{};
     msg.msg_iov = &iov;
@@ -95,8 +100,7 @@ CBridgeClient::EReceive CBridgeClient::Receive(ClientPacket& packet) {
             packet.vAttached.emplace_back(nFd);
         }
     }
-    if (nRead == 0) {
-        // SOCK_SEQPACKET has no empty packets: 0 is the handle's close.
+    if (nRead == 0 && (msg.msg_controllen == 0 || !m_bTellsEmptyPackets)) {
         return EReceive::Closed;
     }
     packet.vBytes.resize(static_cast<std::size_t>(nRead));

@@ -34,7 +34,7 @@ public:
 
     enum class EReceive { Packet, Empty, Closed };
     // Never blocks. Every descriptor that came with the packet is in it, so that dropping
-    // the packet closes them.
+    // the packet closes them. An empty packet is a packet, not a close.
     EReceive Receive(ClientPacket& packet);
 
     // Drops not yet reported, and whether the time has come to report them: at once for
@@ -45,12 +45,16 @@ public:
     std::optional<Clock::time_point> NextDropLine() const;
 
     static constexpr std::chrono::milliseconds kDropLineInterval{100};
+    // Descriptors a packet may bring and still be seen whole: more than a request carries,
+    // so that a packet with too many shows as such. The kernel closes any beyond these.
+    static constexpr std::size_t kMaxAttachedSeen = 4;
 
 private:
     std::size_t UnreadReports() const;
 
     CUniqueFd m_fd;
     std::size_t m_nPacketCost;
+    bool m_bTellsEmptyPackets = false;
     std::uint64_t m_nPendingDrops = 0;
     Clock::time_point m_tNextDropLine{};
 };

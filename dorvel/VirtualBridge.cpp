@@ -223,6 +223,13 @@ void CVirtualBridge::HandlePacket(ClientPacket& packet) {
         return;
     }
     if (packet.vBytes.size() == kOutputReportSize && packet.vAttached.empty()) {
+        // The bridge's reports have no identifiers: hidraw would hand a device all 33 bytes
+        // of a report that starts with any other, which no output report of it matches.
+        if (packet.vBytes[0] != 0) {
+            DropPacket("an output report with report identifier " +
+                       std::to_string(packet.vBytes[0]));
+            return;
+        }
         const std::size_t nPayload = packet.vBytes[1];
         if (nPayload < 1 || nPayload > kMaxReportPayload) {
             DropPacket("an output report with payload length " + std::to_string(nPayload));

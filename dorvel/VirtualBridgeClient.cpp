@@ -24,6 +24,10 @@ using Clock = std::chrono::steady_clock;
 // stopped or stuck, and the caller must not hang on it.
 constexpr std::chrono::milliseconds kReplyTimeout{2000};
 
+// hidraw refuses a feature report buffer of fewer bytes (EINVAL): the report identifier
+// alone carries no report.
+constexpr std::size_t kMinFeatureBuffer = 2;
+
 // Waits for events on one descriptor until the deadline; false on timeout or error.
 bool WaitFor(int nFd, short nEvents, Clock::time_point deadline) {
     for (;;) {
@@ -139,11 +143,14 @@ CUniqueFd ConnectVirtualBridge(const std::string& strPath) {
 }
 
 bool SendVirtualFeature(int nHandleFd, std::span<const std::uint8_t> report) {
+    if (report.size() < kMinFeatureBuffer) {
+        return false;
+    }
     return Exchange(nHandleFd, EControlOp::SetFeature, report).has_value();
 }
 
 std::size_t ReadVirtualFeature(int nHandleFd, std::span<std::uint8_t> report) {
-    if (report.empty()) {
+    if (report.size() < kMinFeatureBuffer) {
         return 0;
     }
     const std::optional<std::vector<std::uint8_t>> vReply =

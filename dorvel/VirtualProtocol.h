@@ -5,14 +5,15 @@
 // Bridge to handle: one packet per input report, 32 bytes without a report identifier,
 // exactly what a hidraw read returns: byte 0 the payload length, then the payload.
 //
-// Handle to bridge: a packet of 33 bytes is always one output report (byte 0 the report
-// identifier 0, byte 1 the payload length, then the payload), as a hidraw write takes it.
+// Handle to bridge: a packet of 33 bytes is one output report when byte 0 is the report
+// identifier 0 (byte 1 the payload length, then the payload), as a hidraw write takes it.
 // Everything else a handle may ask for is a control request: a packet of exactly
 // kControlPacketSize bytes (so never 33) beginning with kControlTag, which carries one
 // descriptor with SCM_RIGHTS, the write end of a private reply socket. The bridge answers
 // there, never on the handle itself, so a reader of the handle's input reports (on this
 // or any other handle) never sees an answer, and a request waits for its answer without
-// swallowing input reports. A packet of any other shape is counted and dropped.
+// swallowing input reports. A packet of any other shape, an empty one too, is counted and
+// dropped; it never closes the handle.
 //
 // Reply: byte 0 is 1 when the bridge took the request and 0 when it refused it; a feature
 // read then carries the report.
@@ -29,8 +30,9 @@ inline constexpr std::size_t kOutputReportSize = 33;
 inline constexpr std::size_t kMaxReportPayload = 31;
 
 // Like the kernel's buffer for each open hidraw node: a handle holds at most this many
-// unread input reports; further ones are dropped for that handle alone.
-inline constexpr std::size_t kHandleQueueReports = 64;
+// unread input reports; further ones are dropped for that handle alone. hidraw's buffer
+// is a ring of 64 entries that keeps one free to tell full from empty, so it holds 63.
+inline constexpr std::size_t kHandleQueueReports = 63;
 
 inline constexpr std::size_t kControlPacketSize = 64;
 inline constexpr std::array<std::uint8_t, 4> kControlTag{'D', 'v', 'C', 'r'};

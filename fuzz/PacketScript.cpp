@@ -13,7 +13,7 @@ constexpr std::size_t kControlHeader = kTag.size() + 2;
 
 bool IsOutputReport(const ScriptedPacket& packet) {
     return packet.nFds == 0 && packet.vBytes.size() == kOutputReportBytes &&
-           packet.vBytes[1] >= 1 && packet.vBytes[1] <= kMaxPayload;
+           packet.vBytes[0] == 0 && packet.vBytes[1] >= 1 && packet.vBytes[1] <= kMaxPayload;
 }
 
 bool IsControlRequest(const ScriptedPacket& packet) {
@@ -29,10 +29,7 @@ bool IsControlRequest(const ScriptedPacket& packet) {
 std::vector<ScriptedPacket> ReadPackets(std::span<const std::uint8_t> input) {
     std::vector<ScriptedPacket> vPackets;
     while (input.size() >= 2 && vPackets.size() < kMaxScriptedPackets) {
-        const std::size_t nLength = std::min<std::size_t>(1 + input[0], input.size() - 2);
-        if (nLength == 0) {
-            break;
-        }
+        const std::size_t nLength = std::min<std::size_t>(input[0], input.size() - 2);
         const auto contents = input.subspan(2, nLength);
         vPackets.push_back(
             {{contents.begin(), contents.end()}, std::size_t{input[1]} % (kMaxScriptedFds + 1)});

@@ -4,6 +4,7 @@
 // order, with nothing lost or added; every control request is answered on its reply
 // socket; every other packet is dropped and counted; every descriptor the bridge was
 // given is closed by the time the handle is; and ASan sees nothing read past a buffer.
+#include "dorvel/BridgeClient.h"
 #include "dorvel/UartSettings.h"
 #include "dorvel/VirtualProtocol.h"
 #include "fuzz/FuzzCheck.h"
@@ -25,6 +26,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+static_assert(kMaxScriptedFds > CBridgeClient::kMaxAttachedSeen,
+              "some scripted packets bring more descriptors than the bridge takes");
 
 // Long enough for a loaded machine; only a fault makes a wait run out.
 constexpr std::chrono::milliseconds kPatience = 10s;

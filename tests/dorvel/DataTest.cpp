@@ -99,7 +99,29 @@ std::vector<std::uint8_t> RequestWithoutReplySocket() {
     return {packet.begin(), packet.end()};
 }
 
+std::vector<std::uint8_t> ReportWithIdentifier(std::uint8_t nIdentifier) {
+    std::vector<std::uint8_t> vPacket = GoodReport();
+    vPacket[0] = nIdentifier;
+    return vPacket;
+}
+
+// hidraw refuses writes of fewer than 2 bytes; any other length, and any first byte, it
+// hands to the device, where none but a 33-byte report with identifier 0 is an output
+// report of the bridge. A socket cannot refuse a write by its length, so the bridge drops
+// them all; an empty packet must not pass for the handle's close.
 const BadPacketCase kBadPackets[] = {
+    {"Empty", {}},
+    {"EmptyWithADescriptor", {}, 1},
+    {"OneByte", {0x00}},
+    {"TwoBytes", {0x00, 0x01}},
+    {"ReportIdentifierFive", ReportWithIdentifier(5)},
+    {"ReportIdentifierOne", ReportWithIdentifier(1)},
+    {"OneByteOverAReport",
+     [] {
+         std::vector<std::uint8_t> vPacket = GoodReport();
+         vPacket.push_back(0xAB);
+         return vPacket;
+     }()},
     {"PayloadLengthZero", ReportWithLength(0)},
     {"PayloadLength32", ReportWithLength(32)},
     {"PayloadLength255", ReportWithLength(255)},

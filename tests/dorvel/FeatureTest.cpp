@@ -105,6 +105,22 @@ TEST_F(FeatureTest, ShortBufferGetsTheReportsFirstBytes) {
     EXPECT_EQ(m_api.pfnGetFeature(hHandle, aReport.data(), 4), 0);
 }
 
+// hidraw refuses a feature buffer of one byte, the report identifier alone, with EINVAL.
+TEST_F(FeatureTest, BufferOfOneByteIsRefused) {
+    CInProcessBridge& bridge = AddBridge(EUartKind::Loopback);
+    void* hHandle = OpenAt(0);
+    ASSERT_NE(hHandle, nullptr);
+    std::array<std::uint8_t, 1> aReport{0};
+    EXPECT_EQ(m_api.pfnGetFeature(hHandle, aReport.data(), 1), 0);
+    EXPECT_EQ(m_api.pfnSetFeature(hHandle, aReport.data(), 1), 0);
+    EXPECT_EQ(bridge.NextEvent(), "open");
+    EXPECT_EQ(bridge.NextEvent(100ms), std::nullopt);
+    // Two bytes are a report, cut short.
+    std::array<std::uint8_t, 2> aTwo{0, 0xEE};
+    EXPECT_EQ(m_api.pfnGetFeature(hHandle, aTwo.data(), 2), 2);
+    EXPECT_EQ(aTwo, (std::array<std::uint8_t, 2>{0x00, 0x01}));
+}
+
 struct RefusedCase {
     const char* name;
     std::vector<std::uint8_t> report;

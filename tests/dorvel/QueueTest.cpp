@@ -1,11 +1,13 @@
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/ReportIo.h"
 
-#include "dorvel/VirtualProtocol.h"
-
 namespace {
 
 using namespace std::chrono_literals;
+
+// As a hidraw node keeps them: its ring of 64 entries leaves one free to tell a full ring
+// from an empty one.
+constexpr std::size_t kHidrawQueueReports = 63;
 
 class QueueTest : public CBridgeFixture {
 protected:
@@ -43,14 +45,15 @@ TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
     }
     // The reading handle got everything while the other one was full.
     EXPECT_EQ(vRead, vBytes);
-    EXPECT_EQ(DroppedSum(bridge, kReports - kHandleQueueReports), kReports - kHandleQueueReports);
+    EXPECT_EQ(DroppedSum(bridge, kReports - kHidrawQueueReports), kReports - kHidrawQueueReports);
 
     // The full handle holds the oldest reports, exactly a queue's worth.
     std::vector<InputReport> vQueued;
     const std::vector<std::uint8_t> vQueuedBytes =
         ReadPayload(HandleFd(hStalled), vBytes.size(), 100ms, &vQueued);
-    EXPECT_EQ(vQueued.size(), kHandleQueueReports);
-    EXPECT_EQ(vQueuedBytes, std::vector<std::uint8_t>(vBytes.begin(), vBytes.begin() + 31 * 64));
+    EXPECT_EQ(vQueued.size(), kHidrawQueueReports);
+    EXPECT_EQ(vQueuedBytes,
+              std::vector<std::uint8_t>(vBytes.begin(), vBytes.begin() + 31 * kHidrawQueueReports));
 
     // Drained, it receives again.
     const std::vector<std::uint8_t> vMore{1, 2, 3};

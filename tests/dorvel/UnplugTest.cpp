@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +66,11 @@ TEST_F(UnplugTest, ReadsEndAndWritesAndFeaturesFail) {
     errno = 0;
     EXPECT_EQ(::send(HandleFd(hHandle), report.data(), report.size(), MSG_NOSIGNAL), -1);
     EXPECT_TRUE(errno == EPIPE || errno == ECONNRESET) << std::strerror(errno);
+    // A plain write, as a program that knows nothing of sockets makes it, fails too, and a
+    // packet socket raises no SIGPIPE for it, as a hidraw node raises none.
+    errno = 0;
+    EXPECT_EQ(::write(HandleFd(hHandle), report.data(), report.size()), -1);
+    EXPECT_EQ(errno, EPIPE) << std::strerror(errno);
     const UartConfigBytes config = MakeUartConfigReport({});
     EXPECT_EQ(m_api.pfnSetFeature(hHandle, config.data(), 9), 0);
     UartConfigBytes read{};
