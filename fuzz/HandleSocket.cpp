@@ -2,7 +2,9 @@
 
 #include "fuzz/FuzzCheck.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,9 +15,24 @@ namespace {
 constexpr std::size_t kMaxAttached = 8;
 constexpr std::size_t kLargestPacket = 4096;
 
+// A signal (the fuzzer's own timers, say) ends a poll early with EINTR; the wait goes on
+// until its deadline.
 bool WaitFor(int nFd, short nEvents, std::chrono::milliseconds timeout) {
-    pollfd poll{nFd, nEvents, 0};
-    return ::poll(&poll, 1, static_cast<int>(timeout.count())) > 0 && (poll.revents & nEvents) != 0;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        const auto left =
+            std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                     std::chrono::milliseconds(0));
+        pollfd poll{nFd, nEvents, 0};
+        const int nReady = ::poll(&poll, 1, static_cast<int>(left.count()));
+        if (nReady > 0) {
+            return (poll.revents & nEvents) != 0;
+        }
+        if (nReady == 0 || errno != EINTR) {
+            return false;
+        }
+    }
 }
 
 } // namespace
