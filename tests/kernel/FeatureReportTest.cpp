@@ -2,6 +2,7 @@
 
 #include "bridge/UartConfigReport.h"
 
+#include <array>
 #include <tuple>
 
 namespace {
@@ -41,6 +42,25 @@ TEST_P(FeatureReportTest, ConfigurationArrivesAsItsEightBytes) {
     EXPECT_EQ(bridge.FeatureReports(), vExpected);
     EXPECT_TRUE(bridge.OutputReports().empty()) << "a feature report is no output report";
 }
+
+class FeatureBufferTest : public CGuestFixture,
+                          public testing::WithParamInterface<EKernelBridge> {};
+
+// hidraw refuses a feature buffer of one byte, the report identifier alone, before the
+// device sees it; two bytes are a report, cut short.
+TEST_P(FeatureBufferTest, OneByteIsRefused) {
+    CKernelBridge& bridge = Plug(GetParam());
+    void* hTx = OpenAt(0, 0);
+    ASSERT_NE(hTx, nullptr);
+    std::array<std::uint8_t, 2> aReport{0, 0xEE};
+    EXPECT_EQ(m_api.pfnGetFeature(hTx, aReport.data(), 1), 0);
+    EXPECT_EQ(m_api.pfnSetFeature(hTx, aReport.data(), 1), 0);
+    EXPECT_EQ(m_api.pfnGetFeature(hTx, aReport.data(), 2), 2);
+    EXPECT_TRUE(bridge.FeatureReports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bridges, FeatureBufferTest, testing::ValuesIn(kAllBridgeKinds),
+                         BridgeKindName());
 
 // The kernel's HID gadget stalls SET_REPORT when it has an interrupt OUT endpoint, so
 // only the gadget without one takes feature reports.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -53,6 +54,14 @@ TEST_P(UnplugTest, BlockedReadEndsAndReadsWritesAndFeaturesFailAfter) {
 
     Report33 report{};
     EXPECT_EQ(ReadReportWithin(hHandle, report, 1s), ReportReadResult::Gone);
+    // What ReadReport saw: a hang-up and an error without anything to read, and a read
+    // that fails with EIO.
+    pollfd pfd{HandleFd(hHandle), POLLIN, 0};
+    EXPECT_EQ(::poll(&pfd, 1, 0), 1);
+    EXPECT_EQ(pfd.revents, POLLERR | POLLHUP);
+    errno = 0;
+    EXPECT_EQ(::read(HandleFd(hHandle), report.data(), report.size()), -1);
+    EXPECT_EQ(errno, EIO) << std::strerror(errno);
     DataReport output{};
     output[1] = 1;
     output[2] = 0x55;
