@@ -14,6 +14,8 @@ struct BindingCase {
     const char* programName; // the probe's file name in its folder
     const char* libraryFrom; // folder under bin/ of the library copied beside it, or none
     const char* expectedMessage;
+    // A working library lies in the folder the program is started in, not beside it.
+    bool libraryInWorkingFolder = false;
 };
 
 const BindingCase kBindingCases[] = {
@@ -21,12 +23,14 @@ const BindingCase kBindingCases[] = {
     {"LibraryLacksGetFeature", "probe", "lacks-get-feature", "probe|Failed to get DLL function!"},
     {"LibraryLacksHIDDeviceExist", "probe", "lacks-hid-device-exist",
      "probe|Failed to get DLL function!"},
+    {"LibraryOnlyInTheWorkingFolder", "probe", nullptr, "probe|Failed to load dll!", true},
 };
 
 class BindingTest : public testing::TestWithParam<BindingCase> {};
 
 // The program runs from a folder of its own, so only what lies beside it can be found;
-// libDorvel.so in the build's bin folder, on the loader's path, must not be.
+// libDorvel.so in the build's bin folder, on the loader's path, must not be, nor a copy in
+// the folder it is started in.
 TEST_P(BindingTest, FailedBindingShowsItsMessageAndLeavesTheListsEmpty) {
     const BindingCase& c = GetParam();
     CTempDir dir;
@@ -36,8 +40,14 @@ TEST_P(BindingTest, FailedBindingShowsItsMessageAndLeavesTheListsEmpty) {
         fs::copy_file(fs::path(BinDir()) / c.libraryFrom / "libDorvel.so",
                       fs::path(dir.Path()) / "libDorvel.so");
     }
+    CTempDir workingDir;
+    if (c.libraryInWorkingFolder) {
+        fs::copy_file(fs::path(BinDir()) / "libDorvel.so",
+                      fs::path(workingDir.Path()) / "libDorvel.so");
+    }
     CChildProcess probe(program.string(), {},
-                        {{"LD_LIBRARY_PATH", BinDir()}, {"QT_QPA_PLATFORM", "offscreen"}});
+                        {{"LD_LIBRARY_PATH", BinDir()}, {"QT_QPA_PLATFORM", "offscreen"}},
+                        workingDir.Path());
     ASSERT_FALSE(probe.WaitForLine("devices after refresh", 0, std::chrono::seconds(30)).empty());
     probe.WaitForLine("message");
     EXPECT_EQ(probe.CountLines("open 1"), 1u);

@@ -11,8 +11,10 @@
 // line. The destructor sends SIGTERM and reaps it.
 class CChildProcess {
 public:
+    // The child runs in workingDir when it is given, else in the caller's folder.
     CChildProcess(const std::string& program, const std::vector<std::string>& args,
-                  const std::vector<std::pair<std::string, std::string>>& env = {});
+                  const std::vector<std::pair<std::string, std::string>>& env = {},
+                  const std::string& workingDir = {});
     ~CChildProcess();
     CChildProcess(const CChildProcess&) = delete;
     CChildProcess& operator=(const CChildProcess&) = delete;
