@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// The byte at position i of the test stream. Every byte depends on its position, so a
+// byte lost, repeated or moved shows at once where it happened.
+inline std::uint8_t StreamByte(std::uint64_t i) {
+    std::uint64_t x = (i + 1) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 32;
+    return static_cast<std::uint8_t>(x);
+}

@@ -1,0 +1,75 @@
+// scripted-bridge: attaches a bridge that sends the input reports of a script, until
+// SIGTERM or SIGINT unplugs it.
+//
+//   scripted-bridge --serial NAME [--script FILE] [--unplug-on-config] [--unplug-on-open N]
+
+#include "tests/soak/ScriptedBridge.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/signalfd.h>
+
+namespace {
+
+void PrintLine(std::FILE* pFile, const std::string& strLine) {
+    std::fputs(strLine.c_str(), pFile);
+    std::fputc('\n', pFile);
+    // Whoever watches the log sees each line as it happens.
+    std::fflush(pFile);
+}
+
+bool ParseArguments(int argc, char** argv, CScriptedBridge::Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        const bool bHasValue = i + 1 < argc;
+        if (strArg == "--serial" && bHasValue) {
+            options.strName = argv[++i];
+        } else if (strArg == "--script" && bHasValue) {
+            std::ifstream file(argv[++i]);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file) {
+                return false;
+            }
+            options.vScript = ParseReportScript(text.str());
+        } else if (strArg == "--unplug-on-config") {
+            options.bUnplugOnConfig = true;
+        } else if (strArg == "--unplug-on-open" && bHasValue) {
+            options.nUnplugOnOpen = std::stoi(argv[++i]);
+        } else {
+            return false;
+        }
+    }
+    return !options.strName.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CScriptedBridge::Options options;
+    if (!ParseArguments(argc, argv, options)) {
+        PrintLine(stderr, "usage: scripted-bridge --serial NAME [--script FILE] "
+                          "[--unplug-on-config] [--unplug-on-open N]");
+        return 2;
+    }
+    // The stop signals arrive as a descriptor the bridge's loop waits on.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    const CUniqueFd fdStop(signalfd(-1, &stopSignals, SFD_CLOEXEC));
+
+    CScriptedBridge bridge(std::move(options),
+                           [](const std::string& strLine) { PrintLine(stdout, strLine); });
+    std::string strError;
+    if (!fdStop.IsValid() || !bridge.Attach(strError)) {
+        PrintLine(stderr, "scripted-bridge: " + strError);
+        return 1;
+    }
+    bridge.Run(fdStop.Get());
+    return 0;
+}

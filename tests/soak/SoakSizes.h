@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+// The sizes of the soak runs, in one place. The whole executable takes about a minute in
+// the plain build; the AddressSanitizer build runs it again several times slower.
+
+// Input reports of 31 bytes that the far end's flood makes at the least.
+inline constexpr std::uint64_t kRxReports = 1'000'000;
+// Output reports of 31 bytes that one Write TX sends.
+inline constexpr std::uint64_t kTxReports = 100'000;
+
+// Start and stop cycles during a flood; growth is measured from the baseline cycle on.
+inline constexpr int kStartStopCycles = 1000;
+inline constexpr int kStartStopBaseline = 100;
+// What the process may gain over the cycles after the baseline: a little for the
+// allocator's and Qt's caches, far less than any leak of a connection's worth.
+inline constexpr long kMaxRssGrowthKb = 8 * 1024;
+inline constexpr long long kMaxHeapGrowthBytes = 2 * 1024 * 1024;
+
+// Offsets from a click on Start at which a bridge is unplugged, and their step.
+inline constexpr int kUnplugOffsets = 25;
+inline constexpr std::chrono::microseconds kUnplugStep{400};
+
+// Dialogs closed during a flood.
+inline constexpr int kCloseRounds = 20;
+
+// Longer than anything here takes when it works: reaching it means a hang.
+inline constexpr std::chrono::seconds kHang{60};
