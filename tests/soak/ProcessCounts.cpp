@@ -35,6 +35,8 @@ long long HeapBytes() {
     // its own count leaves them out.
     return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
 #else
+    // glibc counts its main arena only, the one the UI thread allocates from; other
+    // threads' allocations show in the resident size.
     return static_cast<long long>(mallinfo2().uordblks);
 #endif
 }

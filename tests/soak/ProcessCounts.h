@@ -7,7 +7,7 @@ struct ProcessCounts {
     long nDescriptors = 0;    // entries of /proc/self/fd
     long nThreads = 0;        // entries of /proc/self/task
     long nRssKb = 0;          // VmRSS of /proc/self/status
-    long long nHeapBytes = 0; // bytes allocated and not freed, as the allocator counts them
+    long long nHeapBytes = 0; // bytes allocated and not freed (see HeapBytes)
 };
 
 ProcessCounts CountProcess();

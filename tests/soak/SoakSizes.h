@@ -15,10 +15,11 @@ inline constexpr std::uint64_t kTxReports = 100'000;
 // Start and stop cycles during a flood; growth is measured from the baseline cycle on.
 inline constexpr int kStartStopCycles = 1000;
 inline constexpr int kStartStopBaseline = 100;
-// What the process may gain over the cycles after the baseline: a little for the
-// allocator's and Qt's caches, far less than any leak of a connection's worth.
-inline constexpr long kMaxRssGrowthKb = 8 * 1024;
-inline constexpr long long kMaxHeapGrowthBytes = 2 * 1024 * 1024;
+// What the process may gain over the cycles after the baseline: the bridge's log, which the
+// test keeps (about 300 bytes a cycle), and the allocator's slack; a connection's worth
+// left behind by each cycle goes past it.
+inline constexpr long kMaxRssGrowthKb = 4 * 1024;
+inline constexpr long long kMaxHeapGrowthBytes = 1024 * 1024;
 
 // Offsets from a click on Start at which a bridge is unplugged, and their step.
 inline constexpr int kUnplugOffsets = 25;
