@@ -2,6 +2,7 @@
 
 #include "platform/ComboBox.h"
 #include "platform/DialogWindow.h"
+#include "platform/EditDocument.h"
 #include "platform/QtText.h"
 
 #include "res/ResourceTypes.h"
@@ -172,7 +173,9 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::u16string& value) {
     edit.Attach(pDX->m_pDlgWnd->GetDlgItemWidget(nIDC));
     if (pDX->m_bSaveAndValidate != FALSE) {
         value = edit.GetWindowText();
-    } else {
+    } else if (!ShowOfferedDocument(edit.GetWidget(), value)) {
+        // A document laid out beforehand for this very text is shown as it is: laying out
+        // a large text again would hold the window.
         edit.SetWindowText(value);
     }
 }

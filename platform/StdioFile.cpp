@@ -32,6 +32,7 @@ BOOL CStdioFile::Open(std::u16string_view path) {
         return FALSE;
     }
     m_fd = fd;
+    m_length = static_cast<std::size_t>(info.st_size);
     m_buffer.clear();
     m_pos = 0;
     m_eof = false;

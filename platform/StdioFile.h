@@ -22,12 +22,15 @@ public:
     // failed (then Failed() says so).
     BOOL ReadString(std::u16string& line);
     bool Failed() const { return m_failed; }
+    // The file's size in bytes when it was opened.
+    std::size_t GetLength() const { return m_length; }
     void Close();
 
 private:
     bool Fill();
 
     int m_fd = -1;
+    std::size_t m_length = 0;
     std::string m_buffer;
     std::size_t m_pos = 0;
     bool m_eof = false;

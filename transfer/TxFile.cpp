@@ -1,11 +1,62 @@
 #include "app/TavrinDlg.h"
-#include "transfer/TxLines.h"
+#include "transfer/TxFileLoader.h"
 
+#include "platform/EditDocument.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "platform/StdioFile.h"
+#include "platform/Messages.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// How long one wait for the loading thread may sleep before it looks again.
+constexpr int kWaitSliceMs = 50;
+
+// The dialogs with an Open File under way. Used on the UI thread only.
+std::vector<const CTavrinDlg*> g_loadingDialogs;
+
+// While a file loads, the controls that could change the TX text are disabled and a
+// second Open File of the same dialog is refused; all comes back as it was when the load
+// ends, however it ends.
+class CLoadingScope {
+public:
+    explicit CLoadingScope(CTavrinDlg& dlg) : m_dlg(dlg) {
+        g_loadingDialogs.push_back(&dlg);
+        for (int i = 0; i < kControls; ++i) {
+            m_controls[i].Attach(dlg.GetDlgItemWidget(kControlIds[i]));
+            m_wasDisabled[i] = m_controls[i].EnableWindow(FALSE);
+        }
+    }
+    ~CLoadingScope() {
+        for (int i = 0; i < kControls; ++i) {
+            m_controls[i].EnableWindow(m_wasDisabled[i] != FALSE ? FALSE : TRUE);
+        }
+        std::erase(g_loadingDialogs, &m_dlg);
+    }
+    CLoadingScope(const CLoadingScope&) = delete;
+    CLoadingScope& operator=(const CLoadingScope&) = delete;
+
+    static bool Loading(const CTavrinDlg& dlg) {
+        return std::find(g_loadingDialogs.begin(), g_loadingDialogs.end(), &dlg) !=
+               g_loadingDialogs.end();
+    }
+
+private:
+    static constexpr int kControls = 3;
+    static constexpr int kControlIds[kControls] = {IDC_EDIT_TX, IDC_BTN_OPENFILE, IDC_BTN_CLEARTX};
+    CTavrinDlg& m_dlg;
+    CWnd m_controls[kControls];
+    BOOL m_wasDisabled[kControls] = {};
+};
+
+} // namespace
 
 void CTavrinDlg::OnBnClickedOpenFile() {
+    if (CLoadingScope::Loading(*this)) {
+        return;
+    }
     // 1.
     UpdateData(TRUE);
     // 2.
@@ -14,26 +65,33 @@ void CTavrinDlg::OnBnClickedOpenFile() {
         UpdateData(FALSE);
         return;
     }
-    // 3. to 6. The TX text is replaced only once the whole file has been read, so a file
-    // that cannot be opened or read leaves it as it was.
-    CStdioFile file;
-    if (file.Open(dlgFile.GetPathName()) == FALSE) {
+    // 3. to 6. The file is read and laid out on a thread of its own while this one goes on
+    // dispatching messages. The TX text is replaced only once the whole file has been read,
+    // so a file that cannot be opened or read leaves it as it was.
+    CWnd txBox;
+    txBox.Attach(GetDlgItemWidget(IDC_EDIT_TX));
+    CEditDocument document(txBox);
+    CTxFileLoader::State state;
+    {
+        const CLoadingScope loading(*this);
+        CTxFileLoader loader(dlgFile.GetPathName(), document);
+        while ((state = loader.GetState()) == CTxFileLoader::State::Loading) {
+            // The dialog is closing: the loader stops and is waited for as it goes.
+            if (IsEnding()) {
+                return;
+            }
+            PumpMessagesWaiting(kWaitSliceMs);
+        }
+        if (state == CTxFileLoader::State::Loaded) {
+            m_strTx = loader.TakeText();
+        }
+    }
+    if (state == CTxFileLoader::State::Failed) {
         AfxMessageBox(u"Failed to open file!", MB_OK, 0);
         return;
     }
-    CTxLinesBuilder builder;
-    std::u16string strLine;
-    while (file.ReadString(strLine) != FALSE) {
-        builder.AddLine(strLine);
-    }
-    const bool bFailed = file.Failed();
-    // 7.
-    file.Close();
-    if (bFailed) {
-        AfxMessageBox(u"Failed to open file!", MB_OK, 0);
-        return;
-    }
-    m_strTx = builder.TakeText();
+    // 7. The exchange shows the document laid out for exactly this text.
+    document.Offer(txBox, m_strTx);
     UpdateData(FALSE);
 }
 

@@ -1,12 +1,15 @@
 #include "app/TavrinDlg.h"
+#include "tests/gui/FileDialogAnswer.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -23,39 +26,26 @@ void SetTxBox(CTavrinDlg& dlg, const QString& text) {
     qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX))->setPlainText(text);
 }
 
-// Answers the next file dialog: picks path, or cancels when path is empty. Records the
-// dialog's filter and default suffix.
-class CFileDialogAnswer {
-public:
-    explicit CFileDialogAnswer(std::string path) : m_path(std::move(path)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) {
-                return;
-            }
-            m_timer.stop();
-            m_filters = dialog->nameFilters();
-            m_suffix = dialog->defaultSuffix();
-            if (m_path.empty()) {
-                dialog->reject();
-                return;
-            }
-            // The name box ignores selectFile while it has the focus.
-            if (QWidget* focus = dialog->focusWidget()) {
-                focus->clearFocus();
-            }
-            dialog->selectFile(QString::fromStdString(m_path));
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-        m_timer.start(20);
-    }
-    QStringList m_filters;
-    QString m_suffix;
+// The loaded document is laid out away from the box; the box must look and behave as
+// when the text is set into it.
+void ExpectShownAsSettingTheTextWould(CTavrinDlg& dlg) {
+    auto* edit = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX));
+    const QString loadedText = edit->toPlainText();
+    const QImage loaded = edit->grab().toImage();
+    const QTextDocument& document = *edit->document();
+    EXPECT_EQ(document.defaultFont(), edit->font());
+    EXPECT_TRUE(document.isUndoRedoEnabled());
+    EXPECT_FALSE(document.isUndoAvailable());
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(edit->textCursor().position(), 0);
 
-private:
-    std::string m_path;
-    QTimer m_timer;
-};
+    CWnd box;
+    box.Attach(edit);
+    box.SetWindowText(dlg.m_strTx);
+    EXPECT_EQ(edit->toPlainText(), loadedText);
+    EXPECT_EQ(edit->grab().toImage(), loaded);
+    EXPECT_EQ(edit->document()->blockCount(), document.blockCount());
+}
 
 struct FileCase {
     const char* name;
@@ -110,6 +100,7 @@ TEST_P(TxFileTest, LoadsTheTokensSixteenToALine) {
                   QString::fromUtf8(GetParam().expected).replace("\n", "\r\n"));
         EXPECT_EQ(answer.m_filters, QStringList({"Text File(*.txt) (*.txt)"}));
         EXPECT_EQ(answer.m_suffix, "txt");
+        ExpectShownAsSettingTheTextWould(dlg);
     });
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }

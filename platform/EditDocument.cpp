@@ -1,0 +1,146 @@
+#include "platform/EditDocument.h"
+
+#include "platform/Wnd.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// How many characters go into the document at a time: between two pieces the builder
+// looks whether it should stop.
+constexpr std::size_t kPieceLength = std::size_t{1} << 20;
+
+// An offered document is a child of its edit under this name until the data exchange
+// takes it, so it goes with the edit if the exchange never comes.
+const char* const kOfferName = "offered-text-document";
+// The text it was built for, by place and length.
+const char* const kOfferText = "offered-text";
+const char* const kOfferLength = "offered-text-length";
+
+// Where the piece of text starting at begin should end: after a line feed, so that a CR LF
+// pair is never cut in two, or at the end of the text.
+std::size_t PieceEnd(std::u16string_view text, std::size_t begin) {
+    if (text.size() - begin <= kPieceLength) {
+        return text.size();
+    }
+    const std::size_t lineFeed = text.find(u'\n', begin + kPieceLength);
+    return lineFeed == std::u16string_view::npos ? text.size() : lineFeed + 1;
+}
+
+QString View(std::u16string_view text) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
+                                static_cast<qsizetype>(text.size()));
+}
+
+// Takes the document offered to the edit, if any.
+std::unique_ptr<QTextDocument> TakeOffer(QPlainTextEdit& edit) {
+    auto* document =
+        edit.findChild<QTextDocument*>(QString::fromLatin1(kOfferName), Qt::FindDirectChildrenOnly);
+    if (document == nullptr) {
+        return nullptr;
+    }
+    document->setParent(nullptr);
+    document->setObjectName(QString());
+    return std::unique_ptr<QTextDocument>(document);
+}
+
+} // namespace
+
+struct CEditDocument::Impl {
+    QFont font;
+    QTextOption option;
+    qreal margin = 0;
+    QThread* uiThread = nullptr;
+    // Owned by the builder's thread while Build runs, by the UI thread afterwards.
+    std::unique_ptr<QTextDocument> document;
+};
+
+CEditDocument::CEditDocument(const CWnd& edit) : m_impl(std::make_unique<Impl>()) {
+    m_impl->uiThread = QThread::currentThread();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(edit.GetWidget())) {
+        m_impl->font = plain->document()->defaultFont();
+        m_impl->option = plain->document()->defaultTextOption();
+        m_impl->margin = plain->document()->documentMargin();
+    }
+}
+
+CEditDocument::~CEditDocument() = default;
+
+// Runs on the loading thread. The document is made here, so that it belongs to this
+// thread while it is filled, and is pushed over to the UI thread once it is complete.
+bool CEditDocument::Build(std::u16string_view text, std::stop_token stop) {
+    auto document = std::make_unique<QTextDocument>();
+    // Laid out as the edit's own document, so that it looks the same and putting it in
+    // place does not lay it out again.
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(m_impl->font);
+    document->setDefaultTextOption(m_impl->option);
+    document->setDocumentMargin(m_impl->margin);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+
+    QTextCursor cursor(document.get());
+    for (std::size_t begin = 0; begin < text.size();) {
+        if (stop.stop_requested()) {
+            return false;
+        }
+        const std::size_t end = PieceEnd(text, begin);
+        const QTextBlock first = cursor.block();
+        // As setPlainText would: CR LF, a line feed alone and a carriage return alone
+        // each end a block.
+        cursor.insertText(View(text.substr(begin, end - begin)));
+        // The edit gives every block a line layout when the document comes in; making
+        // them here spares the UI thread that.
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            block.layout();
+        }
+        begin = end;
+    }
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    document->moveToThread(m_impl->uiThread);
+    m_impl->document = std::move(document);
+    return true;
+}
+
+void CEditDocument::Offer(CWnd& edit, std::u16string_view text) {
+    auto* plain = qobject_cast<QPlainTextEdit*>(edit.GetWidget());
+    if (plain == nullptr || !m_impl->document) {
+        return;
+    }
+    TakeOffer(*plain); // an older offer is stale
+    QTextDocument* document = m_impl->document.release();
+    document->setObjectName(QString::fromLatin1(kOfferName));
+    document->setProperty(kOfferText, QVariant::fromValue(reinterpret_cast<quintptr>(text.data())));
+    document->setProperty(kOfferLength, QVariant::fromValue(static_cast<qulonglong>(text.size())));
+    document->setParent(plain);
+}
+
+bool ShowOfferedDocument(QWidget* edit, std::u16string_view text) {
+    auto* plain = qobject_cast<QPlainTextEdit*>(edit);
+    if (plain == nullptr) {
+        return false;
+    }
+    std::unique_ptr<QTextDocument> document = TakeOffer(*plain);
+    if (!document ||
+        document->property(kOfferText).value<quintptr>() !=
+            reinterpret_cast<quintptr>(text.data()) ||
+        document->property(kOfferLength).value<qulonglong>() != text.size()) {
+        return false;
+    }
+    // The edit's text control owns its document and deletes it when the next one comes.
+    document->setParent(plain->document()->parent());
+    plain->setDocument(document.release());
+    return true;
+}

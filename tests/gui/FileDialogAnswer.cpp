@@ -1,0 +1,31 @@
+#include "tests/gui/FileDialogAnswer.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+CFileDialogAnswer::CFileDialogAnswer(std::string path, std::function<void()> afterPicking)
+    : m_path(std::move(path)), m_afterPicking(std::move(afterPicking)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        m_timer.stop();
+        m_filters = dialog->nameFilters();
+        m_suffix = dialog->defaultSuffix();
+        if (m_path.empty()) {
+            dialog->reject();
+            return;
+        }
+        // The name box ignores selectFile while it has the focus.
+        if (QWidget* focus = dialog->focusWidget()) {
+            focus->clearFocus();
+        }
+        dialog->selectFile(QString::fromStdString(m_path));
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (m_afterPicking) {
+            m_afterPicking();
+        }
+    });
+    m_timer.start(20);
+}
