@@ -21,9 +21,11 @@ inline constexpr int kStartStopBaseline = 100;
 inline constexpr long kMaxRssGrowthKb = 4 * 1024;
 inline constexpr long long kMaxHeapGrowthBytes = 1024 * 1024;
 
-// Offsets from a click on Start at which a bridge is unplugged, and their step.
-inline constexpr int kUnplugOffsets = 25;
-inline constexpr std::chrono::microseconds kUnplugStep{400};
+// Moments at which a bridge is unplugged, kUnplugStep apart from kUnplugClickAt before a
+// click on Start: an unplug takes the bridge a little while, a start a millisecond or two.
+inline constexpr int kUnplugOffsets = 40;
+inline constexpr std::chrono::microseconds kUnplugStep{150};
+inline constexpr std::chrono::microseconds kUnplugClickAt{2000};
 
 // Dialogs closed during a flood.
 inline constexpr int kCloseRounds = 20;
