@@ -1,0 +1,58 @@
+#include "app/TavrinDlg.h"
+#include "bridge/Connection.h"
+#include "tests/gui/PtyBridgeTest.h"
+#include "tests/soak/Figures.h"
+#include "tests/soak/SoakPump.h"
+#include "tests/soak/SoakSizes.h"
+#include "tests/soak/StreamFeeder.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using CloseDuringFloodTest = CPtyBridgeTest;
+
+// Each round closes the window, as its close button does, while the far end floods the
+// bridge; round r closes it once r lines have been shown, the first at once after Start.
+TEST_F(CloseDuringFloodTest, TheDialogEndsAndItsConnectionWithIt) {
+    CChildProcess& bridge = AttachPty();
+    const CStreamFeeder flood(m_linkPaths[0], std::numeric_limits<std::uint64_t>::max());
+    ASSERT_TRUE(flood.Valid());
+    std::size_t nLinesShown = 0;
+    for (int nRound = 0; nRound < kCloseRounds; ++nRound) {
+        {
+            CTavrinDlg dlg;
+            const long long nResult = RunDialog(dlg, [&] {
+                Button(dlg, IDC_BTN_START)->click();
+                ASSERT_TRUE(dlg.m_bRunning);
+                ASSERT_TRUE(PumpUntil([&] { return dlg.m_listRx.GetCount() > nRound; }, kHang));
+                nLinesShown += static_cast<std::size_t>(dlg.m_listRx.GetCount() - 1);
+                dlg.GetWidget()->close();
+            });
+            EXPECT_EQ(nResult, IDCANCEL) << "round " << nRound;
+            EXPECT_FALSE(dlg.m_bRunning) << "round " << nRound;
+            EXPECT_EQ(dlg.m_pReaderThread, nullptr) << "round " << nRound << ": reader joined";
+            EXPECT_EQ(g_hTxDevice, nullptr) << "round " << nRound;
+            EXPECT_EQ(g_hRxDevice, nullptr) << "round " << nRound;
+        }
+        // Whatever the connection had posted to the dialog arrives after it has gone.
+        PumpFor(std::chrono::milliseconds(20));
+        // Each dialog's refresh and its connection's two handles.
+        const auto nOpens = static_cast<std::size_t>(3 * (nRound + 1));
+        EXPECT_TRUE(PumpUntil([&] { return bridge.CountLines("close") == nOpens; }))
+            << "round " << nRound << ": " << bridge.CountLines("close") << " closes";
+    }
+    EXPECT_EQ(bridge.CountLines("open"), bridge.CountLines("close"));
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join("; ").toStdString();
+    ReportFigures("close", std::to_string(kCloseRounds) + " dialogs closed during a flood of " +
+                               std::to_string(flood.Written()) + " bytes, " +
+                               std::to_string(nLinesShown) + " lines shown before the closes, " +
+                               std::to_string(bridge.CountLines("close")) + " of " +
+                               std::to_string(bridge.CountLines("open")) + " handles closed");
+}
+
+} // namespace
