@@ -75,6 +75,8 @@ public:
     std::atomic<unsigned> m_nConnection{0};
     // The writer of the Write TX under way, if any.
     CReportWriter* m_pTxWriter = nullptr;
+    // An Open File is reading and laying out its file.
+    bool m_bLoadingTx = false;
     CListBox m_listRx;
     CButton m_btnStart;
     CButton m_btnWriteTx;

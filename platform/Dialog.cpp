@@ -3,6 +3,7 @@
 #include "platform/ComboBox.h"
 #include "platform/DialogWindow.h"
 #include "platform/EditDocument.h"
+#include "platform/EditTextMemo.h"
 #include "platform/QtText.h"
 
 #include "res/ResourceTypes.h"
@@ -171,12 +172,19 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
 void DDX_Text(CDataExchange* pDX, int nIDC, std::u16string& value) {
     CWnd edit;
     edit.Attach(pDX->m_pDlgWnd->GetDlgItemWidget(nIDC));
+    auto* plain = qobject_cast<QPlainTextEdit*>(edit.GetWidget());
+    CEditTextMemo* memo = plain != nullptr ? &CEditTextMemo::Of(*plain) : nullptr;
     if (pDX->m_bSaveAndValidate != FALSE) {
-        value = edit.GetWindowText();
+        if (memo == nullptr || !memo->Unchanged(value)) {
+            edit.GetWindowText(value);
+        }
     } else if (!ShowOfferedDocument(edit.GetWidget(), value)) {
         // A document laid out beforehand for this very text is shown as it is: laying out
         // a large text again would hold the window.
         edit.SetWindowText(value);
+    }
+    if (memo != nullptr) {
+        memo->Remember(value);
     }
 }
 

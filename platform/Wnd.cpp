@@ -8,7 +8,29 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWidget>
+
+namespace {
+
+// An edit control's text separates its lines with CR LF. The characters are taken as the
+// document holds them, so that no character of the text is changed on its way out.
+void ReadEditText(const QPlainTextEdit& edit, std::u16string& text) {
+    const QTextDocument& document = *edit.document();
+    text.clear();
+    text.reserve(static_cast<std::size_t>(document.characterCount() + document.blockCount()));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin()) {
+            text += u"\r\n";
+        }
+        const QString line = block.text();
+        text.append(reinterpret_cast<const char16_t*>(line.utf16()),
+                    static_cast<std::size_t>(line.size()));
+    }
+}
+
+} // namespace
 
 void CWnd::SetWindowText(std::u16string_view text) {
     if (m_pWidget == nullptr) {
@@ -40,10 +62,19 @@ std::u16string CWnd::GetWindowText() const {
         return ToU16(combo->currentText());
     }
     if (auto* edit = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
-        // An edit control's text separates its lines with CR LF.
-        return ToU16(edit->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+        std::u16string text;
+        ReadEditText(*edit, text);
+        return text;
     }
     return ToU16(m_pWidget->windowTitle());
+}
+
+void CWnd::GetWindowText(std::u16string& text) const {
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(m_pWidget)) {
+        ReadEditText(*edit, text);
+    } else {
+        text = GetWindowText();
+    }
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable) {

@@ -25,6 +25,9 @@ public:
 
     void SetWindowText(std::u16string_view text);
     std::u16string GetWindowText() const;
+    // The same, into text; a multi-line edit's text is written into text's own storage, so
+    // taking in a long text again allocates nothing.
+    void GetWindowText(std::u16string& text) const;
     BOOL EnableWindow(BOOL bEnable = TRUE);
     BOOL IsWindowEnabled() const;
 

@@ -6,16 +6,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 // How long one wait for the loading thread may sleep before it looks again.
 constexpr int kWaitSliceMs = 50;
-
-// The dialogs with an Open File under way. Used on the UI thread only.
-std::vector<const CTavrinDlg*> g_loadingDialogs;
 
 // While a file loads, the controls that could change the TX text are disabled and a
 // second Open File of the same dialog is refused; all comes back as it was when the load
@@ -23,7 +17,7 @@ std::vector<const CTavrinDlg*> g_loadingDialogs;
 class CLoadingScope {
 public:
     explicit CLoadingScope(CTavrinDlg& dlg) : m_dlg(dlg) {
-        g_loadingDialogs.push_back(&dlg);
+        dlg.m_bLoadingTx = true;
         for (int i = 0; i < kControls; ++i) {
             m_controls[i].Attach(dlg.GetDlgItemWidget(kControlIds[i]));
             m_wasDisabled[i] = m_controls[i].EnableWindow(FALSE);
@@ -33,15 +27,10 @@ public:
         for (int i = 0; i < kControls; ++i) {
             m_controls[i].EnableWindow(m_wasDisabled[i] != FALSE ? FALSE : TRUE);
         }
-        std::erase(g_loadingDialogs, &m_dlg);
+        m_dlg.m_bLoadingTx = false;
     }
     CLoadingScope(const CLoadingScope&) = delete;
     CLoadingScope& operator=(const CLoadingScope&) = delete;
-
-    static bool Loading(const CTavrinDlg& dlg) {
-        return std::find(g_loadingDialogs.begin(), g_loadingDialogs.end(), &dlg) !=
-               g_loadingDialogs.end();
-    }
 
 private:
     static constexpr int kControls = 3;
@@ -54,7 +43,7 @@ private:
 } // namespace
 
 void CTavrinDlg::OnBnClickedOpenFile() {
-    if (CLoadingScope::Loading(*this)) {
+    if (m_bLoadingTx) {
         return;
     }
     // 1.

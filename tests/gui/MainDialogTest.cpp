@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,47 @@ TEST_F(MainDialogTest, EnterInTheTxBoxStartsANewLine) {
         EXPECT_EQ(dlg.m_strTx, u"01\r\n02");
         QTest::keyClick(edit, Qt::Key_Tab); // Tab leaves the box
         EXPECT_NE(QApplication::focusWidget(), edit);
+    });
+}
+
+// Taking in an edit whose text has not changed since the last exchange skips reading it;
+// every way the edit or the member can change in between must still be seen.
+TEST_F(MainDialogTest, TakingInTheTxBoxSeesEveryChangeSinceTheLastExchange) {
+    CTavrinDlg dlg;
+    RunDialog(dlg, [&] {
+        auto* edit = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX));
+        ASSERT_NE(edit, nullptr);
+        dlg.m_strTx = u"01 02";
+        dlg.UpdateData(FALSE);
+        dlg.UpdateData(TRUE);
+        EXPECT_EQ(dlg.m_strTx, u"01 02");
+
+        // The member changed without being put out: the box's text wins, as it holds it.
+        dlg.m_strTx = u"03 04";
+        dlg.UpdateData(TRUE);
+        EXPECT_EQ(dlg.m_strTx, u"01 02");
+
+        edit->moveCursor(QTextCursor::End);
+        edit->insertPlainText(QStringLiteral("\n05"));
+        dlg.UpdateData(TRUE);
+        EXPECT_EQ(dlg.m_strTx, u"01 02\r\n05");
+
+        edit->undo();
+        dlg.UpdateData(TRUE);
+        EXPECT_EQ(dlg.m_strTx, u"01 02");
+
+        // A document put in place of the box's own.
+        auto* document = new QTextDocument(QStringLiteral("06"), edit);
+        document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+        edit->setDocument(document);
+        dlg.UpdateData(TRUE);
+        EXPECT_EQ(dlg.m_strTx, u"06");
+
+        // Every character comes out as the box holds it: a no-break space stays inside its
+        // token, and only the box's line ends become CR LF.
+        edit->setPlainText(QString::fromStdU16String(u"41\u00A042\u2028\u00FF\n43"));
+        dlg.UpdateData(TRUE);
+        EXPECT_EQ(dlg.m_strTx, u"41\u00A042\u2028\u00FF\r\n43");
     });
 }
 
