@@ -3,11 +3,11 @@
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/EventWait.h"
-#include "bench/FileDialogAnswer.h"
 #include "bench/RxFeed.h"
 #include "bench/Scenarios.h"
 #include "bench/Stopwatch.h"
 #include "bench/UiGapProbe.h"
+#include "tests/gui/FileDialogAnswer.h"
 
 #include "app/TavrinDlg.h"
 #include "transfer/DataReport.h"
