@@ -96,6 +96,11 @@ const PayloadCase kCases[] = {
      }},
 };
 
+// Names the case in test listings.
+void PrintTo(const PayloadCase& payloadCase, std::ostream* pOut) {
+    *pOut << payloadCase.name;
+}
+
 class PayloadLengthTest : public CPtyBridgeTest, public testing::WithParamInterface<PayloadCase> {};
 
 TEST_P(PayloadLengthTest, ShowsWhatTheReportHolds) {

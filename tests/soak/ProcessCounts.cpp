@@ -1,11 +1,13 @@
 #include "tests/soak/ProcessCounts.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// Part of the sanitizers' runtime interface; g++ ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {

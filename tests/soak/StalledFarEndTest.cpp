@@ -22,6 +22,11 @@ struct StallCase {
     std::vector<std::string> bridgeArgs;
 };
 
+// Names the case in test listings.
+void PrintTo(const StallCase& stallCase, std::ostream* pOut) {
+    *pOut << stallCase.name;
+}
+
 class StalledFarEndTest : public CPtyBridgeTest, public testing::WithParamInterface<StallCase> {};
 
 // The far end stops reading while Write TX sends a long text, so the writer ends up
