@@ -10,8 +10,10 @@ namespace {
 
 constexpr char kTimerIdProperty[] = "tavrinTimerId";
 
-// The window's running timer with this identifier. Timers are children of the window's
-// widget, so they end with it.
+// The window's timer with this identifier, running or not. Timers are children of the
+// window's widget and end with it; a killed one is only stopped, to be started again by the
+// next SetTimer, so a timer set and killed over and over inside one long handler does not
+// leave an object behind each time.
 QTimer* FindTimer(HWND hWnd, UINT_PTR nIDEvent) {
     if (hWnd == nullptr || hWnd->GetWidget() == nullptr) {
         return nullptr;
@@ -45,14 +47,9 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse) {
 
 BOOL KillTimer(HWND hWnd, UINT_PTR nIDEvent) {
     QTimer* timer = FindTimer(hWnd, nIDEvent);
-    if (timer == nullptr) {
+    if (timer == nullptr || !timer->isActive()) {
         return FALSE;
     }
     timer->stop();
-    // The handler of this very timer may be the caller: the object goes once it returns,
-    // or with the widget, and loses its identifier now, so that a SetTimer with the same
-    // identifier makes a new one.
-    timer->setProperty(kTimerIdProperty, QVariant());
-    timer->deleteLater();
     return TRUE;
 }

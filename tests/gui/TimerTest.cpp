@@ -4,6 +4,9 @@
 
 #include "res/Resource.h"
 
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +81,21 @@ TEST(TimerTest, ARestartUnderTheSameIdentifierMakesAFreshTimer) {
         const long nSecond = CountOf(dlg.ticks, kSecond);
         PumpUntil([] { return false; }, 60ms);
         EXPECT_EQ(CountOf(dlg.ticks, kSecond), nSecond);
+    });
+}
+
+// A drain timer is set and killed for every burst of input, often inside one long handler
+// that never returns to the dialog's own loop.
+TEST(TimerTest, SettingAndKillingOverAndOverKeepsOneTimer) {
+    CTimerDlg dlg;
+    RunDialog(dlg, [&] {
+        for (int i = 0; i < 1000; ++i) {
+            SetTimer(&dlg, kSecond, 5);
+            ASSERT_EQ(KillTimer(&dlg, kSecond), TRUE);
+        }
+        EXPECT_EQ(dlg.GetWidget()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly).size(), 1);
+        SetTimer(&dlg, kSecond, 5);
+        EXPECT_TRUE(PumpUntil([&] { return CountOf(dlg.ticks, kSecond) > 0; }));
     });
 }
 

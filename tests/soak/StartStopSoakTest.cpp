@@ -6,7 +6,6 @@
 #include "tests/soak/SoakSizes.h"
 #include "tests/soak/StreamFeeder.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -47,9 +46,6 @@ TEST_F(StartStopSoakTest, CyclesDuringAFloodLeaveNothingBehind) {
             ASSERT_EQ(g_hTxDevice, nullptr) << "cycle " << nCycle;
             ASSERT_EQ(g_hRxDevice, nullptr) << "cycle " << nCycle;
             Button(dlg, IDC_BTN_CLEARRX)->click();
-            // Between two clicks of a user the dialog's own loop deletes what a stop let go
-            // with deleteLater (its timer); these cycles run inside one of its handlers.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (nCycle == kStartStopBaseline) {
                 baseline = CountProcess();
             }
