@@ -13,6 +13,7 @@ CTavrinDlg::~CTavrinDlg() = default;
 
 void CTavrinDlg::DoDataExchange(CDataExchange* pDX) {
     CDialogEx::DoDataExchange(pDX);
+    ++m_nExchanges;
     DDX_CBIndex(pDX, IDC_COMBO_BAUD, m_nBaudIndex);
     DDX_CBIndex(pDX, IDC_COMBO_STOPBITS, m_nStopBitsIndex);
     DDX_CBIndex(pDX, IDC_COMBO_PARITY, m_nParityIndex);

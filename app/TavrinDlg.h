@@ -63,6 +63,9 @@ public:
     // Written by the reader while its loop runs, read by the UI thread.
     std::atomic<BOOL> m_bReaderAlive{FALSE};
     std::u16string m_strTx;
+    // Counts the data exchanges, so that a handler that lends m_strTx out while messages
+    // are dispatched can tell whether another handler exchanged it meanwhile.
+    unsigned m_nExchanges = 0;
     std::unique_ptr<CWinThread> m_pReaderThread;
     // Wakes the reader out of a blocked read when the connection stops.
     CWakeEvent m_rxWake;

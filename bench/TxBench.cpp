@@ -8,6 +8,7 @@
 #include "bench/Stopwatch.h"
 #include "bench/UiGapProbe.h"
 #include "tests/gui/FileDialogAnswer.h"
+#include "tests/gui/PtyEnd.h"
 
 #include "app/TavrinDlg.h"
 #include "transfer/DataReport.h"
@@ -15,10 +16,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -65,35 +69,51 @@ std::size_t FirstWrongLine(CTavrinDlg& dlg, const std::vector<std::uint8_t>& byt
     return lines;
 }
 
+// The share of bytes, in percent, that match before the first that does not.
+double PercentInOrder(const std::vector<std::uint8_t>& sent,
+                      const std::vector<std::uint8_t>& arrived) {
+    const auto [wrong, unused] =
+        std::mismatch(sent.begin(), sent.end(), arrived.begin(), arrived.end());
+    return static_cast<double>(wrong - sent.begin()) * 100 / static_cast<double>(sent.size());
+}
+
+// Clicks Write TX with text in the TX box; seconds until the click returned and the UI
+// timer's longest gap meanwhile.
+std::pair<double, double> TimeWriteTx(CTavrinDlg& dlg, const QString& text) {
+    qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX))->setPlainText(text);
+    RunEventsFor(200ms);
+    CUiGapProbe probe;
+    probe.Start();
+    const CStopwatch watch;
+    Button(dlg, IDC_BTN_WRITETX)->click();
+    const double seconds = watch.Seconds();
+    probe.Stop();
+    return {seconds, probe.LongestGapMs()};
+}
+
 } // namespace
 
 void MeasureTx(CBenchRig& rig, CBenchTable& table) {
     std::fprintf(stderr, "Write TX of 1 MB to a loopback bridge...\n");
-    rig.AttachLoopback();
     const std::vector<std::uint8_t> bytes = MakeRxBytes(kTxBytes);
     const QString text = TxText(bytes);
+    const std::size_t reports = (bytes.size() + kMaxPayload - 1) / kMaxPayload;
     double reportsPerSecond = kNaN;
     double gapMs = kNaN;
-    double intactPercent = kNaN;
+    rig.AttachLoopback();
     rig.RunConnected(kBaud9600, [&](CBenchDlg& dlg) {
         Button(dlg, IDC_BTN_CLEARRX)->click();
-        qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX))->setPlainText(text);
-        RunEventsFor(200ms);
-        CUiGapProbe probe;
-        probe.Start();
-        const CStopwatch watch;
-        Button(dlg, IDC_BTN_WRITETX)->click();
-        const double seconds = watch.Seconds();
-        probe.Stop();
-        const std::size_t reports = (bytes.size() + kMaxPayload - 1) / kMaxPayload;
+        const auto [seconds, gap] = TimeWriteTx(dlg, text);
         reportsPerSecond = static_cast<double>(reports) / seconds;
-        gapMs = probe.LongestGapMs();
+        gapMs = gap;
 
+        // The loopback sends every byte back at once, so the bridge's input queue of a
+        // handle, as small as the kernel's, fills whenever the reader is held up for a
+        // few milliseconds by the other threads on the machine: what comes back is a note.
         const std::size_t lines = bytes.size() / kLineBytes;
         RunEventsUntil([&] { return CompletedLines(dlg) >= lines; }, 10s);
         const std::size_t wrong = FirstWrongLine(dlg, bytes);
         const bool allBack = wrong == lines && CompletedLines(dlg) == lines;
-        intactPercent = static_cast<double>(wrong) * 100 / static_cast<double>(lines);
         char note[200];
         std::snprintf(note, sizeof note,
                       "Write TX: %zu reports in %.2f s; back in the RX list: %zu of %zu lines, "
@@ -103,9 +123,26 @@ void MeasureTx(CBenchRig& rig, CBenchTable& table) {
                               : ("first wrong line " + std::to_string(wrong)).c_str());
         table.AddNote(note);
     });
+
+    std::fprintf(stderr, "Write TX of 1 MB to the far end of a bridge's terminal...\n");
+    double arrivedPercent = kNaN;
+    const std::string farPath = rig.AttachPty(false);
+    rig.RunConnected(kBaud9600, [&](CBenchDlg& dlg) {
+        CPtyEnd far(farPath);
+        const auto [seconds, gap] = TimeWriteTx(dlg, text);
+        RunEventsUntil([&] { return far.Received().size() >= bytes.size(); }, 20s);
+        const std::vector<std::uint8_t> arrived = far.Received();
+        arrivedPercent = arrived.size() == bytes.size() ? PercentInOrder(bytes, arrived) : 0;
+        char note[200];
+        std::snprintf(note, sizeof note,
+                      "Write TX to a terminal: %zu reports in %.2f s, longest UI gap %.1f ms; "
+                      "%zu of %zu bytes arrived at the far end",
+                      reports, seconds, gap, arrived.size(), bytes.size());
+        table.AddNote(note);
+    });
     table.Add("TX throughput, Write TX to a loopback", reportsPerSecond, "reports/s",
               CBenchTable::Goal::AtLeast, 10'000);
-    table.Add("TX bytes back in order, before the first wrong one", intactPercent, "%",
+    table.Add("TX bytes arriving in order at the bridge's UART", arrivedPercent, "%",
               CBenchTable::Goal::AtLeast, 100);
     table.Add("UI timer's longest gap, Write TX of 1 MB", gapMs, "ms", CBenchTable::Goal::AtMost,
               50);

@@ -30,7 +30,7 @@ std::u16string RefusalText(const InvalidToken& invalid) {
 
 // Converts the text on a thread of its own while this one goes on dispatching messages:
 // a text of megabytes takes tens of milliseconds to convert.
-OutputReports ConvertWhileDispatching(std::u16string text) {
+OutputReports ConvertWhileDispatching(const std::u16string& text) {
     OutputReports converted;
     std::atomic<bool> bDone{false};
     const std::jthread converter([&] {
@@ -58,9 +58,16 @@ void CTavrinDlg::OnBnClickedWriteTx() {
     m_btnWriteTx.EnableWindow(FALSE);
     const unsigned nConnection = m_nConnection;
     // 3. The whole text is converted first: a token that is not hexadecimal refuses it
-    // before anything reaches the bridge. The conversion works on its own copy, as the
-    // TX box may change while messages are dispatched.
-    const OutputReports converted = ConvertWhileDispatching(m_strTx);
+    // before anything reaches the bridge. The conversion borrows the text instead of
+    // copying megabytes of it: a handler run meanwhile takes the TX box into m_strTx
+    // afresh, and the text goes back only if none did.
+    std::u16string strText = std::move(m_strTx);
+    m_strTx.clear();
+    const unsigned nExchanges = m_nExchanges;
+    const OutputReports converted = ConvertWhileDispatching(strText);
+    if (m_nExchanges == nExchanges) {
+        m_strTx = std::move(strText);
+    }
     if (converted.error || converted.reports.empty()) {
         m_pTxWriter = nullptr;
         m_btnWriteTx.EnableWindow(m_bRunning ? TRUE : FALSE);

@@ -7,9 +7,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -105,6 +107,52 @@ TEST_F(TransmitTest, WhitespaceAloneSendsNothingAndSaysNothing) {
     });
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
+
+// Write TX lends m_strTx to its conversion while it dispatches messages. What it finds
+// there afterwards must be what the last data exchange left, whatever ran meanwhile.
+struct LendCase {
+    const char* name;
+    std::function<void(CTavrinDlg&)> meanwhile; // runs during the conversion, or none
+    bool bBoxKept;                              // the TX box still holds the text after
+};
+
+const LendCase kLendCases[] = {
+    {"NothingMeanwhile", nullptr, true},
+    {"ClearTxMeanwhile", [](CTavrinDlg& dlg) { dlg.OnBnClickedClearTx(); }, false},
+    {"ExchangeMeanwhile", [](CTavrinDlg& dlg) { dlg.UpdateData(TRUE); }, true},
+};
+
+class TxLendTest : public testing::TestWithParam<LendCase> {};
+
+TEST_P(TxLendTest, TheTextComesBackUnlessAnotherHandlerExchangedIt) {
+    const LendCase& c = GetParam();
+    // Long enough that its conversion outlasts the first dispatch of messages.
+    QString text;
+    for (int i = 0; i < 300000; ++i) {
+        text += i % 16 == 15 ? QStringLiteral("A5\n") : QStringLiteral("A5 ");
+    }
+    CTavrinDlg dlg;
+    RunDialog(dlg, [&] {
+        SetTxText(dlg, text);
+        bool bRan = false;
+        if (c.meanwhile) {
+            QTimer::singleShot(0, [&] {
+                bRan = true;
+                c.meanwhile(dlg);
+            });
+        }
+        dlg.OnBnClickedWriteTx();
+        EXPECT_EQ(bRan, c.meanwhile != nullptr) << "it must run during the conversion";
+        const std::u16string strAfter = dlg.m_strTx;
+        // The member agrees with the box, as a fresh exchange shows.
+        dlg.UpdateData(TRUE);
+        EXPECT_EQ(strAfter, dlg.m_strTx);
+        EXPECT_EQ(dlg.m_strTx.empty(), !c.bBoxKept);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TxLendTest, testing::ValuesIn(kLendCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The trace of full reports, as the logging category gives it.
 QStringList g_trace;
