@@ -38,9 +38,11 @@ OutputReports ConvertWhileDispatching(const std::u16string& text) {
         bDone.store(true, std::memory_order_release);
         WakeUiThread();
     });
-    while (!bDone.load(std::memory_order_acquire)) {
+    // At least one round, however quick the conversion: the converter's wake-up is then
+    // waiting, so the round does not sleep.
+    do {
         PumpMessagesWaiting(kWaitSliceMs);
-    }
+    } while (!bDone.load(std::memory_order_acquire));
     return converted;
 }
 
