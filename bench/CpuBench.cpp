@@ -3,9 +3,9 @@
 #include "bench/BenchTable.h"
 #include "bench/EventWait.h"
 #include "bench/ProcessMeters.h"
-#include "bench/PtyFlood.h"
 #include "bench/Scenarios.h"
 #include "bench/Stopwatch.h"
+#include "tests/gui/PtyFeeder.h"
 
 #include "app/TavrinDlg.h"
 
@@ -33,7 +33,7 @@ struct CpuShare {
     double uiPercent;
 };
 
-CpuShare CpuShareOver(const CPtyFlood* feeder) {
+CpuShare CpuShareOver(const CPtyFeeder* feeder) {
     const double feederBefore = feeder != nullptr ? feeder->CpuSeconds() : 0;
     const double before = ProcessCpuSeconds();
     const double uiBefore = ThreadCpuSeconds();
@@ -52,7 +52,7 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table) {
     const std::string far = rig.AttachPty(true);
     double pacedPercent = kNaN;
     rig.RunConnected(kBaud115200, [&](CBenchDlg& dlg) {
-        CPtyFlood feeder(far);
+        CPtyFeeder feeder(far);
         RunEventsFor(kSettle);
         const std::uint64_t reportsBefore = dlg.RxReports();
         const CStopwatch watch;

@@ -2,11 +2,11 @@
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/EventWait.h"
-#include "bench/PtyFlood.h"
 #include "bench/RxFeed.h"
 #include "bench/Scenarios.h"
 #include "bench/Stopwatch.h"
 #include "bench/UiGapProbe.h"
+#include "tests/gui/PtyFeeder.h"
 
 #include "app/TavrinDlg.h"
 
@@ -47,7 +47,7 @@ void MeasureRxFlood(CBenchRig& rig, CBenchTable& table) {
     double gapMs = kNaN;
     double stopMs = kNaN;
     rig.RunConnected(kBaud9600, [&](CBenchDlg& dlg) {
-        CPtyFlood flood(far);
+        CPtyFeeder flood(far);
         RunEventsFor(kWarmUp);
         CUiGapProbe probe;
         probe.Start();

@@ -3,10 +3,10 @@
 #include "bench/BenchTable.h"
 #include "bench/EventWait.h"
 #include "bench/ProcessMeters.h"
-#include "bench/PtyFlood.h"
 #include "bench/RxFeed.h"
 #include "bench/Scenarios.h"
 #include "bench/Stopwatch.h"
+#include "tests/gui/PtyFeeder.h"
 
 #include "app/TavrinDlg.h"
 
@@ -46,7 +46,7 @@ ScaleSample SampleAtScale(CBenchDlg& dlg, const std::string& far) {
     FeedReports(dlg, kHandlerReports);
     sample.handlerUs = handlerWatch.Seconds() * 1e6 / kHandlerReports;
 
-    const CPtyFlood flood(far);
+    const CPtyFeeder flood(far);
     RunEventsFor(kWarmUp);
     const std::uint64_t before = dlg.RxReports();
     const double cpuBefore = ProcessCpuSeconds() - flood.CpuSeconds();

@@ -2,6 +2,7 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/PtyBridgeTest.h"
 #include "tests/gui/PtyEnd.h"
+#include "tests/gui/RxListText.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -11,35 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-std::vector<std::u16string> RxLines(CTavrinDlg& dlg) {
-    std::vector<std::u16string> lines(static_cast<std::size_t>(dlg.m_listRx.GetCount()));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        dlg.m_listRx.GetText(static_cast<int>(i), lines[i]);
-    }
-    return lines;
-}
-
-// The RX list that a stream of bytes should give, formatted independently of the program.
-std::vector<std::u16string> ExpectedRxLines(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::u16string> lines{u""};
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char token[4];
-        std::snprintf(token, sizeof token, "%02X ", bytes[i]);
-        lines.back().append(token, token + 3);
-        if (i % 32 == 31) {
-            lines.emplace_back();
-        }
-    }
-    return lines;
-}
 
 using ConnectionTest = CPtyBridgeTest;
 

@@ -1,16 +1,14 @@
 #include "app/TavrinDlg.h"
 #include "bridge/Connection.h"
 #include "tests/gui/PtyBridgeTest.h"
+#include "tests/gui/PtyFeeder.h"
 #include "tests/soak/Figures.h"
 #include "tests/soak/SoakPump.h"
 #include "tests/soak/SoakSizes.h"
-#include "tests/soak/StreamFeeder.h"
 
 #include <QPushButton>
 
 #include <gtest/gtest.h>
-
-#include <limits>
 
 namespace {
 
@@ -20,7 +18,7 @@ using CloseDuringFloodTest = CPtyBridgeTest;
 // bridge; round r closes it once r lines have been shown, the first at once after Start.
 TEST_F(CloseDuringFloodTest, TheDialogEndsAndItsConnectionWithIt) {
     CChildProcess& bridge = AttachPty();
-    const CStreamFeeder flood(m_linkPaths[0], std::numeric_limits<std::uint64_t>::max());
+    const CPtyFeeder flood(m_linkPaths[0]);
     ASSERT_TRUE(flood.Valid());
     std::size_t nLinesShown = 0;
     for (int nRound = 0; nRound < kCloseRounds; ++nRound) {

@@ -1,6 +1,6 @@
 #include "tests/soak/LosslessFeeder.h"
 
-#include "tests/soak/ByteStream.h"
+#include "tests/gui/ByteStream.h"
 
 #include <algorithm>
 #include <array>

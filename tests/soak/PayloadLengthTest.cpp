@@ -1,7 +1,7 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
+#include "tests/gui/RxListText.h"
 #include "tests/soak/Figures.h"
-#include "tests/soak/RxListText.h"
 #include "tests/soak/ScriptedBridgeProcess.h"
 #include "tests/soak/SoakPump.h"
 

@@ -1,16 +1,14 @@
 #include "app/TavrinDlg.h"
 #include "bridge/Connection.h"
 #include "tests/gui/PtyBridgeTest.h"
+#include "tests/gui/PtyFeeder.h"
 #include "tests/soak/Figures.h"
 #include "tests/soak/ProcessCounts.h"
 #include "tests/soak/SoakSizes.h"
-#include "tests/soak/StreamFeeder.h"
 
 #include <QPushButton>
 
 #include <gtest/gtest.h>
-
-#include <limits>
 
 namespace {
 
@@ -32,7 +30,7 @@ TEST_F(StartStopSoakTest, CyclesDuringAFloodLeaveNothingBehind) {
     ProcessCounts last;
     double dSeconds = 0;
     RunDialog(dlg, [&] {
-        const CStreamFeeder flood(m_linkPaths[0], std::numeric_limits<std::uint64_t>::max());
+        const CPtyFeeder flood(m_linkPaths[0]);
         ASSERT_TRUE(flood.Valid());
         const Clock::time_point started = Clock::now();
         for (int nCycle = 1; nCycle <= kStartStopCycles; ++nCycle) {

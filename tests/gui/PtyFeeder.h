@@ -2,22 +2,28 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 
 // The far end of a virtual bridge's pseudo-terminal, written by a thread of its own as
 // fast as the bridge takes bytes: the test stream (StreamByte) from position 0 until
-// nTotal bytes are written or the object goes.
-class CStreamFeeder {
+// nTotal bytes are written or the object goes. An unpaced bridge then floods its handles,
+// and a paced one is kept busy at its baud rate.
+class CPtyFeeder {
 public:
-    CStreamFeeder(const std::string& strPath, std::uint64_t nTotal);
-    ~CStreamFeeder();
-    CStreamFeeder(const CStreamFeeder&) = delete;
-    CStreamFeeder& operator=(const CStreamFeeder&) = delete;
+    static constexpr std::uint64_t kEndless = std::numeric_limits<std::uint64_t>::max();
+
+    explicit CPtyFeeder(const std::string& strPath, std::uint64_t nTotal = kEndless);
+    ~CPtyFeeder();
+    CPtyFeeder(const CPtyFeeder&) = delete;
+    CPtyFeeder& operator=(const CPtyFeeder&) = delete;
 
     bool Valid() const { return m_fd >= 0; }
     std::uint64_t Written() const { return m_nWritten.load(); }
     bool Done() const { return m_nWritten.load() == m_nTotal; }
+    // Processor time of the writing thread, so that it can be left out of the process's.
+    double CpuSeconds() const;
 
 private:
     // Runs on the feeder's thread.

@@ -1,4 +1,4 @@
-#include "tests/soak/RxListText.h"
+#include "tests/gui/RxListText.h"
 
 #include "app/TavrinDlg.h"
 

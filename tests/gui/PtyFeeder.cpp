@@ -1,16 +1,18 @@
-#include "tests/soak/StreamFeeder.h"
+#include "tests/gui/PtyFeeder.h"
 
-#include "tests/soak/ByteStream.h"
+#include "tests/gui/ByteStream.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-CStreamFeeder::CStreamFeeder(const std::string& strPath, std::uint64_t nTotal)
+CPtyFeeder::CPtyFeeder(const std::string& strPath, std::uint64_t nTotal)
     : m_nTotal(nTotal), m_fd(open(strPath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)),
       m_fdStop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (m_fd >= 0 && m_fdStop >= 0) {
@@ -18,7 +20,7 @@ CStreamFeeder::CStreamFeeder(const std::string& strPath, std::uint64_t nTotal)
     }
 }
 
-CStreamFeeder::~CStreamFeeder() {
+CPtyFeeder::~CPtyFeeder() {
     if (m_fdStop >= 0) {
         const std::uint64_t nOne = 1;
         [[maybe_unused]] const ssize_t nIgnored = write(m_fdStop, &nOne, sizeof nOne);
@@ -34,7 +36,18 @@ CStreamFeeder::~CStreamFeeder() {
     }
 }
 
-void CStreamFeeder::Run() {
+double CPtyFeeder::CpuSeconds() const {
+    clockid_t clock{};
+    timespec time{};
+    if (!m_thread.joinable() ||
+        pthread_getcpuclockid(const_cast<std::thread&>(m_thread).native_handle(), &clock) != 0 ||
+        clock_gettime(clock, &time) != 0) {
+        return 0;
+    }
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+void CPtyFeeder::Run() {
     std::array<std::uint8_t, 16 * 1024> chunk{};
     std::uint64_t nChunkStart = 0;
     std::size_t nChunkSize = 0;
