@@ -61,6 +61,7 @@ void CTavrinDlg::OnBnClickedOpenFile() {
     txBox.Attach(GetDlgItemWidget(IDC_EDIT_TX));
     CEditDocument document(txBox);
     CTxFileLoader::State state;
+    std::u16string strLoaded;
     {
         const CLoadingScope loading(*this);
         CTxFileLoader loader(dlgFile.GetPathName(), document);
@@ -72,14 +73,18 @@ void CTavrinDlg::OnBnClickedOpenFile() {
             PumpMessagesWaiting(kWaitSliceMs);
         }
         if (state == CTxFileLoader::State::Loaded) {
-            m_strTx = loader.TakeText();
+            strLoaded = loader.TakeText();
         }
     }
     if (state == CTxFileLoader::State::Failed) {
         AfxMessageBox(u"Failed to open file!", MB_OK, 0);
         return;
     }
-    // 7. The exchange shows the document laid out for exactly this text.
+    // 7. The combo boxes stayed in use during the load: what the user chose meanwhile is
+    // taken in first, so that the exchange does not put the old selections back. It then
+    // shows the document laid out for exactly this text.
+    UpdateData(TRUE);
+    m_strTx = std::move(strLoaded);
     document.Offer(txBox, m_strTx);
     UpdateData(FALSE);
 }

@@ -5,12 +5,28 @@
 #include "platform/Messages.h"
 #include "platform/StdioFile.h"
 
+#include <new>
+#include <stdexcept>
+
 CTxFileLoader::CTxFileLoader(std::u16string path, CEditDocument& document)
     : m_path(std::move(path)), m_document(document),
       m_thread([this](const std::stop_token& stop) { Run(stop); }) {}
 
-// Runs on the loading thread.
+// Runs on the loading thread. A file whose text cannot be held in memory fails as an
+// unreadable one does: nothing may leave this thread by an exception, which would end the
+// program.
 void CTxFileLoader::Run(const std::stop_token& stop) {
+    try {
+        Load(stop);
+    } catch (const std::bad_alloc&) {
+        Finish(State::Failed);
+    } catch (const std::length_error&) {
+        Finish(State::Failed);
+    }
+}
+
+// Runs on the loading thread.
+void CTxFileLoader::Load(const std::stop_token& stop) {
     CStdioFile file;
     if (file.Open(m_path) == FALSE) {
         Finish(State::Failed);

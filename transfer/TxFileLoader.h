@@ -27,6 +27,7 @@ public:
 
 private:
     void Run(const std::stop_token& stop);
+    void Load(const std::stop_token& stop);
     void Finish(State state);
 
     std::u16string m_path;

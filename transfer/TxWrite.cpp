@@ -9,10 +9,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
+
+constexpr char16_t kNoMemoryText[] = u"Not enough memory to convert the TX text: nothing was sent.";
 
 // A long Write TX shows how far it has got on its button, once it has taken this long.
 constexpr std::chrono::milliseconds kProgressAfter{500};
@@ -29,20 +35,30 @@ std::u16string RefusalText(const InvalidToken& invalid) {
 }
 
 // Converts the text on a thread of its own while this one goes on dispatching messages:
-// a text of megabytes takes tens of milliseconds to convert.
-OutputReports ConvertWhileDispatching(const std::u16string& text) {
-    OutputReports converted;
+// a text of megabytes takes tens of milliseconds to convert. Empty when the conversion
+// cannot get its memory, or a thread to run on.
+std::optional<OutputReports> ConvertWhileDispatching(const std::u16string& text) {
+    std::optional<OutputReports> converted;
     std::atomic<bool> bDone{false};
-    const std::jthread converter([&] {
-        converted = BuildOutputReports(text);
-        bDone.store(true, std::memory_order_release);
-        WakeUiThread();
-    });
-    // At least one round, however quick the conversion: the converter's wake-up is then
-    // waiting, so the round does not sleep.
-    do {
-        PumpMessagesWaiting(kWaitSliceMs);
-    } while (!bDone.load(std::memory_order_acquire));
+    try {
+        const std::jthread converter([&] {
+            // Out of memory, converted stays empty.
+            try {
+                converted = BuildOutputReports(text);
+            } catch (const std::bad_alloc&) {
+            } catch (const std::length_error&) {
+            }
+            bDone.store(true, std::memory_order_release);
+            WakeUiThread();
+        });
+        // At least one round, however quick the conversion: the converter's wake-up is
+        // then waiting, so the round does not sleep.
+        do {
+            PumpMessagesWaiting(kWaitSliceMs);
+        } while (!bDone.load(std::memory_order_acquire));
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
     return converted;
 }
 
@@ -54,7 +70,12 @@ void CTavrinDlg::OnBnClickedWriteTx() {
         return;
     }
     // 1. and 2. The text as the TX box holds it; neither the box nor m_strTx changes.
-    UpdateData(TRUE);
+    try {
+        UpdateData(TRUE);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kNoMemoryText, MB_OK, 0);
+        return;
+    }
     CReportWriter writer;
     m_pTxWriter = &writer;
     m_btnWriteTx.EnableWindow(FALSE);
@@ -66,15 +87,17 @@ void CTavrinDlg::OnBnClickedWriteTx() {
     std::u16string strText = std::move(m_strTx);
     m_strTx.clear();
     const unsigned nExchanges = m_nExchanges;
-    const OutputReports converted = ConvertWhileDispatching(strText);
+    const std::optional<OutputReports> converted = ConvertWhileDispatching(strText);
     if (m_nExchanges == nExchanges) {
         m_strTx = std::move(strText);
     }
-    if (converted.error || converted.reports.empty()) {
+    if (!converted || converted->error || converted->reports.empty()) {
         m_pTxWriter = nullptr;
         m_btnWriteTx.EnableWindow(m_bRunning ? TRUE : FALSE);
-        if (converted.error) {
-            AfxMessageBox(RefusalText(*converted.error), MB_OK, 0);
+        if (!converted) {
+            AfxMessageBox(kNoMemoryText, MB_OK, 0);
+        } else if (converted->error) {
+            AfxMessageBox(RefusalText(*converted->error), MB_OK, 0);
         }
         return;
     }
@@ -83,12 +106,12 @@ void CTavrinDlg::OnBnClickedWriteTx() {
     const auto started = std::chrono::steady_clock::now();
     std::size_t nShownPercent = 0;
     CReportWriter::Status status = CReportWriter::Status::Done;
-    for (std::size_t i = 0; i < converted.reports.size(); ++i) {
+    for (std::size_t i = 0; i < converted->reports.size(); ++i) {
         // A Stop, a restart or the dialog's end during a wait ends the text here.
         if (!m_bRunning || m_nConnection != nConnection || IsEnding()) {
             break;
         }
-        const DataReport& report = converted.reports[i];
+        const DataReport& report = converted->reports[i];
         writer.Start(g_hTxDevice, report);
         if (report[1] == kMaxPayload) {
             OutputDebugStringW(FormatTraceLine(report));
@@ -97,7 +120,7 @@ void CTavrinDlg::OnBnClickedWriteTx() {
         if (status != CReportWriter::Status::Done) {
             break;
         }
-        const std::size_t nPercent = (i + 1) * 100 / converted.reports.size();
+        const std::size_t nPercent = (i + 1) * 100 / converted->reports.size();
         if (nPercent != nShownPercent &&
             std::chrono::steady_clock::now() - started > kProgressAfter) {
             nShownPercent = nPercent;
@@ -125,6 +148,11 @@ void CTavrinDlg::OnBnClickedWriteTx() {
 // it finishes, so nothing spins.
 CReportWriter::Status CTavrinDlg::WaitForTxWrite(CReportWriter& writer) {
     for (;;) {
+        // The window is closing: its modal loop ends only once this handler returns, so a
+        // write waiting on a far end that stopped reading would keep the program alive.
+        if (IsEnding()) {
+            writer.Cancel();
+        }
         DWORD nCount = 0;
         const CReportWriter::Status status = writer.Poll(nCount);
         if (status != CReportWriter::Status::InProgress) {

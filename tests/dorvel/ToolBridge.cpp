@@ -19,7 +19,7 @@ std::string ToolPath() {
 std::unique_ptr<CChildProcess> StartToolBridge(const std::vector<std::string>& vArgs) {
     auto pTool = std::make_unique<CChildProcess>(ToolPath(), vArgs);
     if (pTool->WaitForLine("attached ").empty()) {
-        throw std::runtime_error("virtual-bridge did not attach");
+        throw std::runtime_error("virtual-bridge did not attach: " + pTool->Summary());
     }
     return pTool;
 }

@@ -260,17 +260,22 @@ TEST_F(BadFileTest, AFileWithoutReadPermissionIsRefused) {
         return;
     }
     // Root reads any file, so the dialog runs in a child process as nobody; the folder
-    // lets it reach the file, the file lets it read nothing.
+    // lets it reach the file, the file lets it read nothing. The build tree may lie where
+    // nobody cannot enter (a clone in /root), so the probe and its library run from a copy
+    // in the same folder.
     fs::permissions(m_dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    const fs::path probeDir = fs::path(m_dir.Path()) / "bin";
+    fs::create_directory(probeDir);
+    fs::permissions(probeDir,
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    for (const char* file : {"tx_file_probe", "libDorvel.so"}) {
+        fs::copy_file(fs::path(BinDir()) / file, probeDir / file);
+    }
     // env replaces this process's platform setting, whose screen file nobody cannot read.
     CChildProcess probe("/usr/bin/setpriv",
                         {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env",
-                         "QT_QPA_PLATFORM=offscreen", BinDir() + "/tx_file_probe", path});
-    const bool bDone = !probe.WaitForLine("done", 0, std::chrono::seconds(30)).empty();
-    for (const std::string& line : probe.Lines()) {
-        std::printf("child: %s\n", line.c_str());
-    }
-    ASSERT_TRUE(bDone);
+                         "QT_QPA_PLATFORM=offscreen", (probeDir / "tx_file_probe").string(), path});
+    ASSERT_FALSE(probe.WaitForLine("done", 0, std::chrono::seconds(30)).empty()) << probe.Summary();
     EXPECT_EQ(probe.CountLines("readable 0"), 1u);
     EXPECT_EQ(probe.CountLines("message Failed to open file!"), 1u);
     EXPECT_EQ(probe.CountLines("tx 01 02"), 1u);

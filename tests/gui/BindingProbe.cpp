@@ -11,6 +11,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // Each fact reaches the test as it is printed: a probe that hangs or dies later still
+    // shows how far it got.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication application(argc, argv);
     CWinApp app;
     CMessageBoxWatcher boxes;

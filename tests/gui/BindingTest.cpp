@@ -48,7 +48,8 @@ TEST_P(BindingTest, FailedBindingShowsItsMessageAndLeavesTheListsEmpty) {
     CChildProcess probe(program.string(), {},
                         {{"LD_LIBRARY_PATH", BinDir()}, {"QT_QPA_PLATFORM", "offscreen"}},
                         workingDir.Path());
-    ASSERT_FALSE(probe.WaitForLine("devices after refresh", 0, std::chrono::seconds(30)).empty());
+    ASSERT_FALSE(probe.WaitForLine("devices after refresh", 0, std::chrono::seconds(30)).empty())
+        << probe.Summary();
     probe.WaitForLine("message");
     EXPECT_EQ(probe.CountLines("open 1"), 1u);
     EXPECT_EQ(probe.CountLines("devices 0"), 1u);

@@ -84,7 +84,7 @@ CChildProcess& CVirtualBridges::Attach(std::vector<std::string> args) {
         BinDir() + "/virtual-bridge", args,
         std::vector<std::pair<std::string, std::string>>{{"DORVEL_VIRTUAL_DIR", m_dir.Path()}});
     if (bridge->WaitForLine("attached ").empty()) {
-        throw std::runtime_error("virtual-bridge did not attach");
+        throw std::runtime_error("virtual-bridge did not attach: " + bridge->Summary());
     }
     m_bridges.push_back(std::move(bridge));
     return *m_bridges.back();

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tx_file_probe FILE\n");
         return 2;
     }
+    // Each fact reaches the test as it is printed: a probe that hangs or dies later still
+    // shows how far it got.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication application(argc, argv);
     CWinApp app;
     CMessageBoxWatcher boxes;

@@ -14,6 +14,6 @@ CScriptedBridgeProcess::CScriptedBridgeProcess(const std::string& strBridgeDir,
         BinDir() + "/scripted-bridge", extraArgs,
         std::vector<std::pair<std::string, std::string>>{{"DORVEL_VIRTUAL_DIR", strBridgeDir}});
     if (m_pProcess->WaitForLine("attached ").empty()) {
-        throw std::runtime_error("scripted-bridge did not attach");
+        throw std::runtime_error("scripted-bridge did not attach: " + m_pProcess->Summary());
     }
 }

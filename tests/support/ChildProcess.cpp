@@ -11,11 +11,48 @@
 
 extern char** environ;
 
+namespace {
+
+// How an ended child's status reads in a failure message.
+std::string DescribeStatus(int status) {
+    if (WIFEXITED(status)) {
+        return "exited with status " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status)) {
+        return std::string("ended by signal ") + strsignal(WTERMSIG(status));
+    }
+    return "ended with wait status " + std::to_string(status);
+}
+
+// Reads fd until end of file, handing each chunk to take.
+template <typename Take> void ReadUntilEnd(int fd, Take take) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return;
+        }
+        take(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+} // namespace
+
 CChildProcess::CChildProcess(const std::string& program, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env,
-                             const std::string& workingDir) {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+                             const std::string& workingDir)
+    : m_program(program) {
+    int outFds[2];
+    int errFds[2];
+    if (pipe2(outFds, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe2 failed");
+    }
+    if (pipe2(errFds, O_CLOEXEC) != 0) {
+        close(outFds[0]);
+        close(outFds[1]);
         throw std::runtime_error("pipe2 failed");
     }
     std::vector<std::string> argStrings{program};
@@ -41,42 +78,40 @@ CChildProcess::CChildProcess(const std::string& program, const std::vector<std::
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errFds[1], STDERR_FILENO);
     if (!workingDir.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     }
     const int error =
         posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
+    close(outFds[1]);
+    close(errFds[1]);
     if (error != 0) {
-        close(pipeFds[0]);
+        close(outFds[0]);
+        close(errFds[0]);
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
     }
-    m_stdout = pipeFds[0];
+    m_stdout = outFds[0];
+    m_stderr = errFds[0];
     m_reader = std::thread([this] { ReadOutput(); });
+    m_errorReader = std::thread([this] { ReadErrors(); });
 }
 
 CChildProcess::~CChildProcess() {
     Stop();
-    if (m_reader.joinable()) {
-        m_reader.join();
-    }
+    m_reader.join();
+    m_errorReader.join();
     close(m_stdout);
+    close(m_stderr);
 }
 
+// Runs on the output reader thread.
 void CChildProcess::ReadOutput() {
     std::string pending;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = read(m_stdout, buffer, sizeof buffer);
-        if (count <= 0) {
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        pending.append(buffer, static_cast<std::size_t>(count));
+    ReadUntilEnd(m_stdout, [&](const char* bytes, std::size_t count) {
+        pending.append(bytes, count);
         std::size_t newline;
         while ((newline = pending.find('\n')) != std::string::npos) {
             const std::lock_guard lock(m_mutex);
@@ -84,7 +119,22 @@ void CChildProcess::ReadOutput() {
             pending.erase(0, newline + 1);
             m_changed.notify_all();
         }
+    });
+    const std::lock_guard lock(m_mutex);
+    if (!pending.empty()) {
+        m_lines.push_back(pending);
     }
+    m_outputEnded = true;
+    m_changed.notify_all();
+}
+
+// Runs on the error reader thread.
+void CChildProcess::ReadErrors() {
+    ReadUntilEnd(m_stderr, [&](const char* bytes, std::size_t count) {
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, bytes, count);
+        const std::lock_guard lock(m_mutex);
+        m_errors.append(bytes, count);
+    });
 }
 
 std::string CChildProcess::WaitForLine(const std::string& prefix, std::size_t from,
@@ -98,7 +148,7 @@ std::string CChildProcess::WaitForLine(const std::string& prefix, std::size_t fr
                 return true;
             }
         }
-        return false;
+        return m_outputEnded;
     });
     return found;
 }
@@ -115,6 +165,40 @@ std::size_t CChildProcess::CountLines(const std::string& text) {
         count += line == text ? 1 : 0;
     }
     return count;
+}
+
+bool CChildProcess::OutputEnded() {
+    const std::lock_guard lock(m_mutex);
+    return m_outputEnded;
+}
+
+bool CChildProcess::TryReap(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!m_reaped) {
+        const pid_t result = waitpid(m_pid, &m_status, WNOHANG);
+        if (result == m_pid || (result < 0 && errno != EINTR)) {
+            m_reaped = true;
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return m_reaped;
+}
+
+std::string CChildProcess::Summary() {
+    // A child that closed its output is ending; give it a moment to be reaped.
+    const bool bEnded =
+        TryReap(OutputEnded() ? std::chrono::seconds(2) : std::chrono::milliseconds(0));
+    std::string summary = m_program + (bEnded ? " " + DescribeStatus(m_status) : " still runs");
+    const std::lock_guard lock(m_mutex);
+    summary += "\n--- its standard output:\n";
+    for (const std::string& line : m_lines) {
+        summary += line + "\n";
+    }
+    summary += "--- its standard error:\n" + m_errors;
+    return summary;
 }
 
 int CChildProcess::Stop() {
