@@ -2,6 +2,7 @@
 // the message boxes, and prints what it saw, one fact a line, for BindingTest.
 #include "app/TavrinDlg.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/PooledThreads.h"
 
 #include "platform/WinApp.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     // Each fact reaches the test as it is printed: a probe that hangs or dies later still
     // shows how far it got.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    AwaitPooledThreadsAtExit();
     QApplication application(argc, argv);
     CWinApp app;
     CMessageBoxWatcher boxes;

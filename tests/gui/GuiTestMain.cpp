@@ -1,3 +1,4 @@
+#include "tests/support/PooledThreads.h"
 #include "tests/support/TempDir.h"
 
 #include "platform/WinApp.h"
@@ -12,6 +13,7 @@
 // GUI tests run the real dialogs on Qt's offscreen platform, on a screen larger than the
 // main dialog.
 int main(int argc, char** argv) {
+    AwaitPooledThreadsAtExit();
     testing::InitGoogleTest(&argc, argv);
     CTempDir configDir;
     const std::string config = configDir.Path() + "/screens.json";

@@ -10,6 +10,7 @@
 #include "tests/gui/FileDialogAnswer.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/RxListText.h"
+#include "tests/support/PooledThreads.h"
 
 #include "platform/WinApp.h"
 
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     // Each fact reaches the test as it is printed, however the probe ends.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    AwaitPooledThreadsAtExit();
     QApplication application(argc, argv);
     CWinApp app;
     CMessageBoxWatcher boxes;

@@ -5,6 +5,7 @@
 #include "tests/gui/FileDialogAnswer.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/LoadWatch.h"
+#include "tests/support/PooledThreads.h"
 
 #include "platform/WinApp.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     // Each fact reaches the test as it is printed: a probe that hangs or dies later still
     // shows how far it got.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    AwaitPooledThreadsAtExit();
     QApplication application(argc, argv);
     CWinApp app;
     CMessageBoxWatcher boxes;
