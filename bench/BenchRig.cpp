@@ -21,9 +21,10 @@ std::string CBenchRig::AttachPty(bool paced) {
     DetachLast();
     const std::string link = m_links.Path() + "/uart" + std::to_string(m_count);
     std::vector<std::string> args{"--pty", "--link", link};
-    if (paced) {
-        args.emplace_back("--pace");
-    }
+    // Paced, the bridge sends what a real one at the baud rate would, one report a
+    // millisecond at the most. Unpaced, it floods: the RX benches measure what the dialog
+    // takes, not what a real bridge could send.
+    args.emplace_back(paced ? "--pace" : "--flood");
     m_bridges.Attach(args);
     ++m_count;
     return link;
@@ -31,7 +32,9 @@ std::string CBenchRig::AttachPty(bool paced) {
 
 void CBenchRig::AttachLoopback() {
     DetachLast();
-    m_bridges.Attach({"--loopback"});
+    // A loopback sends its reports back no faster than it makes input reports: limited to
+    // one a millisecond, it would hold Write TX to that rate.
+    m_bridges.Attach({"--loopback", "--flood"});
     ++m_count;
 }
 

@@ -17,10 +17,11 @@ inline constexpr int kBaud115200 = 4;
 // attached one at a time in a private folder, and the main dialog connected to them.
 class CBenchRig {
 public:
-    // Attaches a bridge whose UART is a pseudo-terminal, paced or not, in place of the one
-    // attached before; returns the path of the terminal's far end.
+    // Attaches a bridge whose UART is a pseudo-terminal, in place of the one attached before:
+    // paced like a real bridge, or flooding its handles as fast as it can; returns the path
+    // of the terminal's far end.
     std::string AttachPty(bool paced);
-    // Attaches a bridge that sends back every byte, unpaced, in place of the one before.
+    // Attaches a bridge that sends back every byte, flooding, in place of the one before.
     void AttachLoopback();
     CChildProcess& Bridge() { return m_bridges.Bridge(m_count - 1); }
 

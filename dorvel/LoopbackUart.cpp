@@ -3,8 +3,10 @@
 #include <algorithm>
 
 std::size_t CLoopbackUart::Send(std::span<const std::uint8_t> bytes) {
-    m_dqLine.insert(m_dqLine.end(), bytes.begin(), bytes.end());
-    return bytes.size();
+    const std::size_t nTaken = std::min(bytes.size(), kHeldBytes - m_dqLine.size());
+    m_dqLine.insert(m_dqLine.end(), bytes.begin(),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(nTaken));
+    return nTaken;
 }
 
 std::size_t CLoopbackUart::Receive(std::span<std::uint8_t> buffer) {

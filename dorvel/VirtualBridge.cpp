@@ -15,17 +15,18 @@
 
 namespace {
 
-// Bytes waiting for the UART in either direction; beyond this the bridge stops taking
-// output reports (a handle's writes then wait, as on a busy device) or stops reading the
-// pseudo-terminal (its writer then waits, as with flow control).
+// Bytes the bridge holds in either direction; beyond this it stops taking output reports
+// (a handle's writes then wait, as on a busy device) or stops reading the UART (the
+// pseudo-terminal's writer then waits, as with flow control).
 constexpr std::size_t kWireLimit = 4096;
 // A paced UART drains slowly; like a device's small transmit FIFO, the bridge then takes
 // output reports only while few bytes wait, so a writer's reports complete at about the
 // pace of the wire.
 constexpr std::size_t kPacedTxLimit = 64;
-// A paced bridge sends input reports as a full-speed USB device is polled: at most once a
-// millisecond, each with what arrived meanwhile, instead of one report per byte.
-constexpr std::chrono::milliseconds kPacedReportInterval{1};
+// A full-speed USB device's interrupt-IN endpoint is polled once a frame, every
+// millisecond: one input report at the most, with up to 31 of the bytes that arrived
+// meanwhile. A handle's queue of 63 reports thus lasts its reader 63 ms.
+constexpr std::chrono::milliseconds kPollInterval{1};
 
 // Names made for a bridge without --serial sort by attach time: vb-YYYYMMDDTHHMMSS.nnnnnnnnnZ.
 std::string MakeUniqueName() {
@@ -47,8 +48,9 @@ timespec ToTimespec(std::chrono::nanoseconds duration) {
 
 } // namespace
 
-CVirtualBridge::CVirtualBridge(std::unique_ptr<CUart> pUart, VirtualBridgeSinks sinks, bool bPace)
-    : m_pUart(std::move(pUart)), m_sinks(std::move(sinks)), m_bPace(bPace),
+CVirtualBridge::CVirtualBridge(std::unique_ptr<CUart> pUart, VirtualBridgeSinks sinks,
+                               VirtualBridgeTiming timing)
+    : m_pUart(std::move(pUart)), m_sinks(std::move(sinks)), m_timing(timing),
       m_fdStop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_nPacketCost(MeasureInputReportCost()) {}
 
 CVirtualBridge::~CVirtualBridge() = default;
@@ -93,7 +95,7 @@ void CVirtualBridge::Run() {
         vPoll.push_back({m_fdStop.Get(), POLLIN, 0});
         vPoll.push_back({m_socket.Fd(), POLLIN, 0});
         short nUartEvents = 0;
-        if (m_rxWire.Waiting() < kWireLimit) {
+        if (RxHeld() < kWireLimit) {
             nUartEvents |= POLLIN;
         }
         if (!m_vTxReady.empty()) {
@@ -125,15 +127,15 @@ void CVirtualBridge::Run() {
         }
         ServeHandles(vPoll, kFirstClient, nPolledClients);
         Clock::time_point now = Clock::now();
-        if (m_pUart->PollFd() >= 0 && (vPoll[2].revents & (POLLIN | POLLHUP)) != 0) {
-            ReceiveFromUart(now);
-        }
         SendToUart(now);
-        if (m_pUart->PollFd() < 0) {
+        if (m_pUart->PollFd() >= 0 && (vPoll[2].revents & (POLLIN | POLLHUP)) != 0) {
             ReceiveFromUart(now);
         }
         now = Clock::now();
         DeliverInputReports(now);
+        if (m_pUart->PollFd() < 0) {
+            CarryThroughLoopback(now);
+        }
         ReportDrops(now);
     }
     // The unplug: no new walk finds the bridge, then every handle sees its end.
@@ -142,13 +144,17 @@ void CVirtualBridge::Run() {
 }
 
 bool CVirtualBridge::TxHasRoom() const {
-    return m_txWire.Waiting() + m_vTxReady.size() < (m_bPace ? kPacedTxLimit : kWireLimit);
+    return m_txWire.Waiting() + m_vTxReady.size() < (m_timing.bPace ? kPacedTxLimit : kWireLimit);
+}
+
+std::size_t CVirtualBridge::RxHeld() const {
+    return m_rxWire.Waiting() + m_vRxArrived.size();
 }
 
 void CVirtualBridge::ApplySettings(const UartSettings& settings) {
     m_settings = settings;
     const std::chrono::nanoseconds byteTime =
-        m_bPace ? WireByteTime(settings) : std::chrono::nanoseconds(0);
+        m_timing.bPace ? WireByteTime(settings) : std::chrono::nanoseconds(0);
     m_txWire.SetByteTime(byteTime);
     m_rxWire.SetByteTime(byteTime);
 }
@@ -163,7 +169,8 @@ std::optional<CVirtualBridge::Clock::time_point> CVirtualBridge::NextDeadline() 
     consider(m_txWire.NextDone());
     consider(m_rxWire.NextDone());
     if (!m_vRxArrived.empty()) {
-        consider(m_tNextReport);
+        // Never advanced when flooding: then the bytes go out at once.
+        consider(m_tNextPoll);
     }
     for (const auto& pClient : m_vClients) {
         consider(pClient->NextDropLine());
@@ -270,19 +277,23 @@ void CVirtualBridge::DropPacket(const std::string& strWhy) {
     Warning("dropped " + strWhy + " (" + std::to_string(nDropped) + " so far)");
 }
 
-void CVirtualBridge::SendToUart(Clock::time_point now) {
+std::size_t CVirtualBridge::SendToUart(Clock::time_point now) {
     const std::vector<std::uint8_t> vDone = m_txWire.TakeDone(now);
     m_vTxReady.insert(m_vTxReady.end(), vDone.begin(), vDone.end());
-    if (!m_vTxReady.empty()) {
-        const std::size_t nTaken = m_pUart->Send(m_vTxReady);
-        m_vTxReady.erase(m_vTxReady.begin(),
-                         m_vTxReady.begin() + static_cast<std::ptrdiff_t>(nTaken));
+    if (m_vTxReady.empty()) {
+        return 0;
     }
+    const std::size_t nTaken = m_pUart->Send(m_vTxReady);
+    m_vTxReady.erase(m_vTxReady.begin(), m_vTxReady.begin() + static_cast<std::ptrdiff_t>(nTaken));
+    return nTaken;
 }
 
-void CVirtualBridge::ReceiveFromUart(Clock::time_point now) {
+std::size_t CVirtualBridge::ReceiveFromUart(Clock::time_point now) {
+    const std::size_t nRoom = kWireLimit - std::min(kWireLimit, RxHeld());
+    if (nRoom == 0) {
+        return 0;
+    }
     std::array<std::uint8_t, kWireLimit> buffer{};
-    const std::size_t nRoom = kWireLimit - std::min(kWireLimit, m_rxWire.Waiting());
     const std::size_t nRead = m_pUart->Receive(std::span(buffer).first(nRoom));
     if (m_pUart->ReceiveTakesWireTime()) {
         m_rxWire.Push(buffer.data(), nRead, now);
@@ -290,31 +301,56 @@ void CVirtualBridge::ReceiveFromUart(Clock::time_point now) {
         m_vRxArrived.insert(m_vRxArrived.end(), buffer.begin(),
                             buffer.begin() + static_cast<std::ptrdiff_t>(nRead));
     }
+    return nRead;
+}
+
+// A UART with no descriptor to wait on has its lines wired together: what it takes is
+// there to receive at once, and it takes more once that has been received. It holds few
+// bytes, so they move in turns until neither side has room or anything to give.
+void CVirtualBridge::CarryThroughLoopback(Clock::time_point now) {
+    std::size_t nMoved = 0;
+    do {
+        nMoved = ReceiveFromUart(now) + SendToUart(now);
+    } while (nMoved > 0);
 }
 
 void CVirtualBridge::DeliverInputReports(Clock::time_point now) {
     const std::vector<std::uint8_t> vDone = m_rxWire.TakeDone(now);
     m_vRxArrived.insert(m_vRxArrived.end(), vDone.begin(), vDone.end());
-    if (m_vRxArrived.empty() || now < m_tNextReport) {
+    if (m_vRxArrived.empty()) {
         return;
     }
-    if (m_bPace) {
-        m_tNextReport = now + kPacedReportInterval;
-    }
-    // Everything that has arrived goes out now, up to 31 bytes a report, as the
-    // application reads it: byte 0 the payload length, then the payload.
-    for (std::size_t nPos = 0; nPos < m_vRxArrived.size();) {
-        const std::size_t nPayload = std::min(kMaxReportPayload, m_vRxArrived.size() - nPos);
-        std::array<std::uint8_t, kInputReportSize> report{};
-        report[0] = static_cast<std::uint8_t>(nPayload);
-        std::copy_n(m_vRxArrived.begin() + static_cast<std::ptrdiff_t>(nPos), nPayload,
-                    report.begin() + 1);
-        for (const auto& pClient : m_vClients) {
-            pClient->Deliver(report);
+    if (m_timing.bFlood) {
+        for (std::size_t nPos = 0; nPos < m_vRxArrived.size();) {
+            nPos += SendInputReport(nPos);
         }
-        nPos += nPayload;
+        m_vRxArrived.clear();
+        return;
     }
-    m_vRxArrived.clear();
+    if (now < m_tNextPoll) {
+        return;
+    }
+    // Polls keep to their frames while reports follow each other, so that late wake-ups
+    // do not slow the rate down; after a pause the frames start again from now.
+    m_tNextPoll = (now - m_tNextPoll < kPollInterval ? m_tNextPoll : now) + kPollInterval;
+    const std::size_t nPayload = SendInputReport(0);
+    m_vRxArrived.erase(m_vRxArrived.begin(),
+                       m_vRxArrived.begin() + static_cast<std::ptrdiff_t>(nPayload));
+}
+
+// One input report to every handle, as the application reads it: byte 0 the payload
+// length, then up to 31 of the bytes that arrived, from nFrom on. Returns the payload
+// length.
+std::size_t CVirtualBridge::SendInputReport(std::size_t nFrom) {
+    const std::size_t nPayload = std::min(kMaxReportPayload, m_vRxArrived.size() - nFrom);
+    std::array<std::uint8_t, kInputReportSize> report{};
+    report[0] = static_cast<std::uint8_t>(nPayload);
+    std::copy_n(m_vRxArrived.begin() + static_cast<std::ptrdiff_t>(nFrom), nPayload,
+                report.begin() + 1);
+    for (const auto& pClient : m_vClients) {
+        pClient->Deliver(report);
+    }
+    return nPayload;
 }
 
 void CVirtualBridge::ReportDrops(Clock::time_point now) {

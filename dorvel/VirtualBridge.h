@@ -26,14 +26,28 @@ struct VirtualBridgeSinks {
     std::function<void(const std::string&)> fnWarning;
 };
 
+// How a bridge times its traffic. The two are independent: pacing slows the UART's bytes,
+// flooding lifts the limit on input reports.
+struct VirtualBridgeTiming {
+    // Bytes take as long on the wire as the configured baud rate, parity and stop bits do.
+    bool bPace = false;
+    // Input reports go out as soon as bytes have arrived, as many as they fill, instead of
+    // at most one a millisecond as a full-speed USB device is polled. No real bridge is
+    // that fast: a burst overflows the queue of a handle that does not read at once.
+    bool bFlood = false;
+};
+
 // A simulated bridge: a listening socket that handles connect to, and a UART. Bytes from
 // the UART go to every handle as input reports; output reports' payloads go to the UART;
-// configuration reports set the UART. One thread runs the whole bridge in Run().
+// configuration reports set the UART. One thread runs the whole bridge in Run(). What it
+// holds in either direction is bounded: when the handles' side is slower than the UART's,
+// the far end of the UART waits, and when the UART is slower, the handles' writes wait.
 class CVirtualBridge {
 public:
     using Clock = std::chrono::steady_clock;
 
-    CVirtualBridge(std::unique_ptr<CUart> pUart, VirtualBridgeSinks sinks, bool bPace);
+    CVirtualBridge(std::unique_ptr<CUart> pUart, VirtualBridgeSinks sinks,
+                   VirtualBridgeTiming timing);
     CVirtualBridge(const CVirtualBridge&) = delete;
     CVirtualBridge& operator=(const CVirtualBridge&) = delete;
     ~CVirtualBridge();
@@ -56,6 +70,7 @@ public:
 
 private:
     bool TxHasRoom() const;
+    std::size_t RxHeld() const;
     void ApplySettings(const UartSettings& settings);
     std::optional<Clock::time_point> NextDeadline() const;
 
@@ -65,9 +80,11 @@ private:
     void AnswerRequest(const ControlRequest& request, const CUniqueFd& fdReply);
     void DropPacket(const std::string& strWhy);
 
-    void SendToUart(Clock::time_point now);
-    void ReceiveFromUart(Clock::time_point now);
+    std::size_t SendToUart(Clock::time_point now);
+    std::size_t ReceiveFromUart(Clock::time_point now);
+    void CarryThroughLoopback(Clock::time_point now);
     void DeliverInputReports(Clock::time_point now);
+    std::size_t SendInputReport(std::size_t nFrom);
     void ReportDrops(Clock::time_point now);
 
     void Event(const std::string& strLine) const;
@@ -75,7 +92,7 @@ private:
 
     std::unique_ptr<CUart> m_pUart;
     VirtualBridgeSinks m_sinks;
-    bool m_bPace;
+    VirtualBridgeTiming m_timing;
     CUniqueFd m_fdStop;
     CBridgeSocket m_socket;
     std::string m_strName;
@@ -86,6 +103,7 @@ private:
     std::vector<std::uint8_t> m_vTxReady; // done on the wire, not yet taken by the UART
     CWirePacer m_rxWire;
     std::vector<std::uint8_t> m_vRxArrived; // received, not yet in an input report
-    Clock::time_point m_tNextReport{};      // when a paced bridge may send the next one
+    // The interrupt-IN poll that may carry the next input report.
+    Clock::time_point m_tNextPoll{};
     std::atomic<std::uint64_t> m_nDroppedPackets{0};
 };

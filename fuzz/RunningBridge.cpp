@@ -25,7 +25,10 @@ CRunningBridge::CRunningBridge()
     : m_strDir(MakePrivateDir()),
       m_bridge(std::make_unique<CLoopbackUart>(),
                // Dropped packets are counted; their warnings would only flood the output.
-               {[this](const std::string& strLine) { OnEvent(strLine); }, nullptr}, false) {
+               {[this](const std::string& strLine) { OnEvent(strLine); }, nullptr},
+               // A script's echoes, 33 reports at the most, go out at once: the handle's
+               // queue holds them, and the fuzzer runs as fast as the bridge's loop does.
+               {.bPace = false, .bFlood = true}) {
     std::string strError;
     Require(m_bridge.Attach(m_strDir, "fuzz", strError), "the bridge attaches");
     m_thread = std::thread([this] { m_bridge.Run(); });

@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-// A virtual bridge with a loopback UART and no pacing, served by a thread of its own in a
-// private folder for as long as the object lives: every valid output report's payload
-// comes straight back as input reports.
+// A virtual bridge with a loopback UART, no pacing and no limit on input reports, served
+// by a thread of its own in a private folder for as long as the object lives: every valid
+// output report's payload comes straight back as input reports.
 class CRunningBridge {
 public:
     // Aborts when the bridge cannot attach: a fuzz run without it would test nothing.

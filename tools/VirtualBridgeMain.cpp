@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         std::move(pUart),
         {[](const std::string& strLine) { PrintLine(stdout, strLine); },
          [](const std::string& strLine) { PrintLine(stderr, "virtual-bridge: " + strLine); }},
-        options->bPace);
+        {.bPace = options->bPace, .bFlood = options->bFlood});
     g_pBridge = &bridge;
     CatchStopSignals();
     if (!bridge.Attach(VirtualBridgeDir(), options->strSerial, strError)) {

@@ -48,6 +48,8 @@ std::optional<VirtualBridgeOptions> ParseVirtualBridgeOptions(std::span<const ch
             bOk = TakeFlag(arg, options.bLoopback, strError);
         } else if (arg == "--pace") {
             bOk = TakeFlag(arg, options.bPace, strError);
+        } else if (arg == "--flood") {
+            bOk = TakeFlag(arg, options.bFlood, strError);
         } else if (arg == "--link") {
             bOk = TakeValue(args, i, options.strLink, "a path", strError);
         } else if (arg == "--serial") {

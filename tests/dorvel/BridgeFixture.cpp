@@ -10,9 +10,9 @@ CBridgeFixture::~CBridgeFixture() {
 }
 
 CInProcessBridge& CBridgeFixture::AddBridge(EUartKind eUart, const std::string& strName,
-                                            bool bPace) {
+                                            VirtualBridgeTiming timing) {
     m_vBridges.push_back(
-        std::make_unique<CInProcessBridge>(m_dir.Path() + "/bridges", eUart, strName, bPace));
+        std::make_unique<CInProcessBridge>(m_dir.Path() + "/bridges", eUart, strName, timing));
     return *m_vBridges.back();
 }
 

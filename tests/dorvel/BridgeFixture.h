@@ -18,7 +18,7 @@ protected:
 
     const std::string& Dir() const { return m_dir.Path(); }
     CInProcessBridge& AddBridge(EUartKind eUart = EUartKind::Loopback,
-                                const std::string& strName = "", bool bPace = false);
+                                const std::string& strName = "", VirtualBridgeTiming timing = {});
     // Opens one more handle on the bridge at position n of the walk.
     void* OpenAt(int nPosition);
     void* Track(void* hHandle);

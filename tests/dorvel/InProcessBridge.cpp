@@ -23,11 +23,11 @@ std::unique_ptr<CUart> MakeUart(EUartKind eUart) {
 } // namespace
 
 CInProcessBridge::CInProcessBridge(const std::string& strDir, EUartKind eUart,
-                                   const std::string& strName, bool bPace)
+                                   const std::string& strName, VirtualBridgeTiming timing)
     : m_bridge(MakeUart(eUart),
                {[this](const std::string& strLine) { OnEvent(strLine); },
                 [](const std::string& strLine) { std::cerr << "bridge: " << strLine << '\n'; }},
-               bPace) {
+               timing) {
     std::string strError;
     if (!m_bridge.Attach(strDir, strName, strError)) {
         throw std::runtime_error(strError);

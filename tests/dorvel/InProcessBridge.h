@@ -19,7 +19,7 @@ class CInProcessBridge {
 public:
     // Throws when the bridge cannot attach. The "attached" line is taken off the events.
     CInProcessBridge(const std::string& strDir, EUartKind eUart, const std::string& strName = "",
-                     bool bPace = false);
+                     VirtualBridgeTiming timing = {});
     ~CInProcessBridge();
     CInProcessBridge(const CInProcessBridge&) = delete;
     CInProcessBridge& operator=(const CInProcessBridge&) = delete;

@@ -33,8 +33,8 @@ class PacingTest : public CBridgeFixture, public testing::WithParamInterface<Pac
 
 TEST_P(PacingTest, TakesTheWireTimeOfTheConfiguredSettings) {
     const PacingCase& c = GetParam();
-    CInProcessBridge& bridge =
-        AddBridge(c.ePath == EPath::Loopback ? EUartKind::Loopback : EUartKind::Pty, "", true);
+    CInProcessBridge& bridge = AddBridge(
+        c.ePath == EPath::Loopback ? EUartKind::Loopback : EUartKind::Pty, "", {.bPace = true});
     void* hHandle = OpenAt(0);
     ASSERT_NE(hHandle, nullptr);
     const UartConfigBytes report = MakeUartConfigReport(c.settings);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PacingTest, testing::ValuesIn(kPacingCases),
 class PacedBridgeTest : public CBridgeFixture {
 protected:
     void* OpenPaced(EUartKind eUart, const UartSettings& settings) {
-        m_pBridge = &AddBridge(eUart, "", true);
+        m_pBridge = &AddBridge(eUart, "", {.bPace = true});
         void* hHandle = OpenAt(0);
         const UartConfigBytes report = MakeUartConfigReport(settings);
         EXPECT_EQ(m_api.pfnSetFeature(hHandle, report.data(), 9), 1);

@@ -86,6 +86,29 @@ std::vector<std::uint8_t> ReadPayload(int nFd, std::size_t nBytes,
     return vPayload;
 }
 
+std::vector<InputReport> ReadReports(int nFd, std::size_t nCount,
+                                     std::chrono::milliseconds timeout) {
+    std::vector<InputReport> vReports;
+    while (vReports.size() < nCount) {
+        const ReadResult result = ReadReport(nFd, timeout);
+        if (result.eResult != ERead::Report) {
+            break;
+        }
+        vReports.push_back(result.report);
+    }
+    return vReports;
+}
+
+std::vector<std::uint8_t> JoinPayloads(std::span<const InputReport> reports) {
+    std::vector<std::uint8_t> vPayload;
+    for (const InputReport& report : reports) {
+        const std::size_t nLength = std::min<std::size_t>(report[0], 31);
+        vPayload.insert(vPayload.end(), report.begin() + 1,
+                        report.begin() + 1 + static_cast<std::ptrdiff_t>(nLength));
+    }
+    return vPayload;
+}
+
 std::vector<std::uint8_t> ReadBytes(int nFd, std::size_t nBytes,
                                     std::chrono::milliseconds timeout) {
     std::vector<std::uint8_t> vBytes;

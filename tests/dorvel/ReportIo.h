@@ -35,6 +35,12 @@ std::vector<std::uint8_t> ReadPayload(int nFd, std::size_t nBytes,
                                       std::chrono::milliseconds timeout,
                                       std::vector<InputReport>* pvReports = nullptr);
 
+// Reads nCount input reports, fewer when none comes for the timeout.
+std::vector<InputReport> ReadReports(int nFd, std::size_t nCount,
+                                     std::chrono::milliseconds timeout);
+// The reports' payloads, one after the other.
+std::vector<std::uint8_t> JoinPayloads(std::span<const InputReport> reports);
+
 // Reads raw bytes (from a pseudo-terminal) until nBytes have come or nothing comes for the
 // timeout.
 std::vector<std::uint8_t> ReadBytes(int nFd, std::size_t nBytes, std::chrono::milliseconds timeout);

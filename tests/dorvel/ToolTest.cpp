@@ -134,6 +134,25 @@ TEST_F(ToolTest, TerminalOnTheLinkTalksToTheBridge) {
     EXPECT_NE(::lstat(strLink.c_str(), &st), 0) << "the link outlived the bridge";
 }
 
+// With --flood, a block pasted at once comes out as one burst of reports, more than a
+// handle that has not read meanwhile keeps.
+TEST_F(ToolTest, FloodSendsABurstThatOverflowsAHandle) {
+    const std::string strLink = m_dir.Path() + "/vb0";
+    const auto pTool = StartToolBridge({"--pty", "--link", strLink, "--flood"});
+    void* hHandle = m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1);
+    ASSERT_NE(hHandle, nullptr);
+    const CUniqueFd fdTerminal(::open(strLink.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    ASSERT_TRUE(fdTerminal.IsValid());
+    WriteAll(fdTerminal.Get(), CountingBytes(31 * 100));
+    EXPECT_FALSE(pTool->WaitForLine("dropped ").empty());
+    // A queue's worth of the oldest reports waited.
+    const std::vector<InputReport> vQueued = ReadReports(HandleFd(hHandle), 63, 100ms);
+    EXPECT_EQ(vQueued.size(), 63u);
+    const std::vector<std::uint8_t> vQueuedBytes = JoinPayloads(vQueued);
+    EXPECT_EQ(vQueuedBytes, CountingBytes(vQueuedBytes.size()));
+    m_api.pfnClose(hHandle);
+}
+
 class StopSignalTest : public ToolTest, public testing::WithParamInterface<int> {};
 
 TEST_P(StopSignalTest, IsAnUnplug) {
@@ -188,6 +207,7 @@ const BadArgumentsCase kBadArguments[] = {
     {"SerialWithoutName", {"--loopback", "--serial"}, "--serial needs a name"},
     {"SerialTwice", {"--loopback", "--serial", "a", "--serial", "b"}, "--serial given twice"},
     {"PaceTwice", {"--loopback", "--pace", "--pace"}, "--pace given twice"},
+    {"FloodTwice", {"--pty", "--flood", "--pace", "--flood"}, "--flood given twice"},
     {"LinkWithLoopback", {"--loopback", "--link", "/tmp/x"}, "--link needs --pty"},
     {"NameWithSlash", {"--loopback", "--serial", "a/b"}, "not a usable name: a/b"},
 };

@@ -163,7 +163,7 @@ TEST_F(ConnectionTest, ABridgeAttachedAfterAnEmptyRefreshStarts) {
 }
 
 TEST_F(ConnectionTest, StopAndClearRxDuringAFlood) {
-    CChildProcess& bridge = AttachPty();
+    CChildProcess& bridge = AttachPty({"--flood"});
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
         Button(dlg, IDC_BTN_START)->click();

@@ -8,8 +8,8 @@
 
 // The far end of a virtual bridge's pseudo-terminal, written by a thread of its own as
 // fast as the bridge takes bytes: the test stream (StreamByte) from position 0 until
-// nTotal bytes are written or the object goes. An unpaced bridge then floods its handles,
-// and a paced one is kept busy at its baud rate.
+// nTotal bytes are written or the object goes. A flooding bridge (--flood) then floods its
+// handles, and any other is kept busy at its rate of reports or its baud rate.
 class CPtyFeeder {
 public:
     static constexpr std::uint64_t kEndless = std::numeric_limits<std::uint64_t>::max();

@@ -15,9 +15,10 @@ namespace {
 using CloseDuringFloodTest = CPtyBridgeTest;
 
 // Each round closes the window, as its close button does, while the far end floods the
-// bridge; round r closes it once r lines have been shown, the first at once after Start.
+// bridge, which sends input reports as fast as they come; round r closes it once r lines
+// have been shown, the first at once after Start.
 TEST_F(CloseDuringFloodTest, TheDialogEndsAndItsConnectionWithIt) {
-    CChildProcess& bridge = AttachPty();
+    CChildProcess& bridge = AttachPty({"--flood"});
     const CPtyFeeder flood(m_linkPaths[0]);
     ASSERT_TRUE(flood.Valid());
     std::size_t nLinesShown = 0;

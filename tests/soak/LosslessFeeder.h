@@ -9,12 +9,12 @@
 // Feeds the test stream (StreamByte) into a virtual bridge's pseudo-terminal, from a
 // thread of its own, as fast as the connection's receive handle takes the reports and no
 // faster. A bridge keeps at most 63 unread input reports a handle, as a hidraw node does,
-// and drops the rest; an unpaced bridge turns whatever waits in its pseudo-terminal into
-// one burst of reports at once, faster than any device could send them. So the stream goes
-// in bites of fewer reports than that: after each, the feeder waits until a handle of its
-// own has received the whole bite (the bridge hands each report to every handle in the
-// same pass) and the receive handle's queue is empty again. Whatever is then missing from
-// the RX list was lost by the application.
+// and drops the rest; a flooding bridge (--flood) turns whatever waits in its
+// pseudo-terminal into one burst of reports at once, faster than any device could send
+// them. So the stream goes in bites of fewer reports than that: after each, the feeder
+// waits until a handle of its own has received the whole bite (the bridge hands each
+// report to every handle in the same pass) and the receive handle's queue is empty again.
+// Whatever is then missing from the RX list was lost by the application.
 class CLosslessFeeder {
 public:
     CLosslessFeeder(const std::string& strPath, std::uint64_t nTotal, int fdWatch, int fdReceive);

@@ -23,9 +23,10 @@ using RxSoakTest = CPtyBridgeTest;
 
 // The far end sends the stream to the bridge's UART as fast as the connection takes it; the
 // bridge makes input reports of up to 31 bytes of what arrived, so the stream makes at
-// least kRxReports of them.
+// least kRxReports of them. It floods: at a real bridge's one report a millisecond, a
+// million would take a quarter of an hour.
 TEST_F(RxSoakTest, EveryByteOfAMillionInputReportsShowsInOrder) {
-    CChildProcess& bridge = AttachPty();
+    CChildProcess& bridge = AttachPty({"--flood"});
     const std::uint64_t nBytes = kRxReports * kPayload;
     const std::uint64_t nLines = nBytes / CRxListChecker::kLineBytes;
     const std::size_t nTailChars = (nBytes % CRxListChecker::kLineBytes) * 3;

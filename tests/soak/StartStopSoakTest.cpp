@@ -20,11 +20,11 @@ bool ListShowsData(CTavrinDlg& dlg) {
     return dlg.m_listRx.GetCount() > 1 || dlg.m_listRx.GetTextLen(0) > 0;
 }
 
-// Each cycle starts a connection while the far end floods the bridge, waits until the
-// connection's reports show, stops it and clears the list, so that whatever a cycle leaves
-// behind adds up over the cycles.
+// Each cycle starts a connection while the far end floods the bridge, which sends input
+// reports as fast as they come, waits until the connection's reports show, stops it and
+// clears the list, so that whatever a cycle leaves behind adds up over the cycles.
 TEST_F(StartStopSoakTest, CyclesDuringAFloodLeaveNothingBehind) {
-    CChildProcess& bridge = AttachPty();
+    CChildProcess& bridge = AttachPty({"--flood"});
     CTavrinDlg dlg;
     ProcessCounts baseline;
     ProcessCounts last;
