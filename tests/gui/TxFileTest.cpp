@@ -56,7 +56,10 @@ struct FileCase {
 std::string Tokens(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
-        text += "t" + std::to_string(i) + " ";
+        // Appended piece by piece: "t" + std::to_string(i) trips GCC 12's -Wrestrict at -O3.
+        text += 't';
+        text += std::to_string(i);
+        text += ' ';
     }
     return text;
 }

@@ -191,7 +191,13 @@ std::string CChildProcess::Summary() {
     // A child that closed its output is ending; give it a moment to be reaped.
     const bool bEnded =
         TryReap(OutputEnded() ? std::chrono::seconds(2) : std::chrono::milliseconds(0));
-    std::string summary = m_program + (bEnded ? " " + DescribeStatus(m_status) : " still runs");
+    std::string summary = m_program;
+    if (bEnded) {
+        summary += ' ';
+        summary += DescribeStatus(m_status);
+    } else {
+        summary += " still runs";
+    }
     const std::lock_guard lock(m_mutex);
     summary += "\n--- its standard output:\n";
     for (const std::string& line : m_lines) {
