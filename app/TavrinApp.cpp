@@ -2,8 +2,6 @@
 
 #include "app/TavrinDlg.h"
 
-CTavrinApp theApp;
-
 // No application name: message boxes carry the executable's file name. Restart-manager
 // registration has no counterpart on Linux, so no restart flags are kept.
 CTavrinApp::CTavrinApp() : CWinApp(nullptr) {}

@@ -8,5 +8,3 @@ public:
     CTavrinApp();
     BOOL InitInstance() override;
 };
-
-extern CTavrinApp theApp;

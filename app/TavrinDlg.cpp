@@ -1,11 +1,18 @@
 #include "app/TavrinDlg.h"
 
-#include "bridge/BridgeLibrary.h"
-
+#include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "platform/WinApp.h"
 
-CTavrinDlg::CTavrinDlg(CWnd* pParent) : CDialogEx(IDD_TAVRIN_DIALOG, pParent) {
+namespace {
+// How many input reports may wait for the UI thread before the reader waits in turn: over a
+// minute of a full-speed bridge's reports, about 2 MB.
+constexpr std::size_t kRxQueueReports = 65536;
+} // namespace
+
+CTavrinDlg::CTavrinDlg(CWnd* pParent)
+    : CDialogEx(IDD_TAVRIN_DIALOG, pParent), m_reader(kRxQueueReports),
+      m_sender({&WakeUiThread, [this] { WaitForTx(); }}) {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }
 

@@ -1,32 +1,29 @@
 #pragma once
 
+#include "bridge/BridgeConnection.h"
+#include "bridge/BridgeLibrary.h"
+#include "transfer/RxReader.h"
+#include "transfer/TxSender.h"
+
 #include "platform/Button.h"
 #include "platform/ComboBox.h"
 #include "platform/Dialog.h"
 #include "platform/ListBox.h"
-#include "platform/ReportIo.h"
-#include "platform/ReportWriter.h"
-#include "platform/Thread.h"
 
 #include "res/Resource.h"
-#include "transfer/RxQueue.h"
 
-#include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
-// How many input reports may wait for the UI thread before the reader waits in turn: over a
-// minute of a full-speed bridge's reports, about 2 MB.
-inline constexpr std::size_t kRxQueueReports = 65536;
-
-// The main dialog: every piece of connection and view state lives here.
+// The main dialog. It owns the session with a bridge, made of the core's parts (the bound
+// library, the connection's handles, the reader and the sender), the values its controls
+// exchange, and its controls; its handlers, a file per concern in app/, drive them.
 class CTavrinDlg : public CDialogEx {
 public:
     explicit CTavrinDlg(CWnd* pParent = nullptr);
     ~CTavrinDlg() override;
 
-    // Handlers, each defined in the folder of its subsystem.
+    // Handlers.
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnPaint();
     HCURSOR OnQueryDragIcon();
@@ -44,47 +41,19 @@ public:
     void OnTimer(UINT_PTR nIDEvent);
     void OnDestroy();
 
-    // The reader of the current connection.
-    void StartReader();
-    void StopReader();
-    // Runs on the reader thread.
-    static UINT ReaderThreadProc(LPVOID pParam);
-    // Applies every queued input report to the RX list; false when none was waiting.
-    bool DrainRxQueue();
-    // Waits for one report of a Write TX, dispatching messages meanwhile.
-    CReportWriter::Status WaitForTxWrite(CReportWriter& writer);
-
-    HICON m_hIcon = nullptr;
-    int m_nBaudIndex = 0;
-    int m_nStopBitsIndex = 0;
-    int m_nParityIndex = 0;
-    // Written by the UI thread, read by the reader before every read.
-    std::atomic<BOOL> m_bRunning{FALSE};
-    // Written by the reader while its loop runs, read by the UI thread.
-    std::atomic<BOOL> m_bReaderAlive{FALSE};
-    std::u16string m_strTx;
-    // Counts the data exchanges, so that a handler that lends m_strTx out while messages
-    // are dispatched can tell whether another handler exchanged it meanwhile.
-    unsigned m_nExchanges = 0;
-    std::unique_ptr<CWinThread> m_pReaderThread;
-    // Wakes the reader out of a blocked read when the connection stops.
-    CWakeEvent m_rxWake;
-    // Input reports read and not yet in the RX list.
-    CRxQueue m_rxQueue{kRxQueueReports};
-    // The reports of the latest take from m_rxQueue; kept to reuse its storage.
-    std::vector<DataReport> m_vRxTaken;
-    // Counts connections, so that news from an old connection's reader is not taken for
-    // the current one.
-    std::atomic<unsigned> m_nConnection{0};
-    // The writer of the Write TX under way, if any.
-    CReportWriter* m_pTxWriter = nullptr;
-    // An Open File is reading and laying out its file.
-    bool m_bLoadingTx = false;
-    CListBox m_listRx;
-    CButton m_btnStart;
-    CButton m_btnWriteTx;
-    CComboBox m_comboDevice;
-    int m_nDeviceIndex = 0;
+    // What the dialog is doing, for those who watch it.
+    bool IsRunning() const { return m_bRunning != FALSE; }
+    bool IsBridgeOpen() const { return m_connection.IsOpen(); }
+    bool IsReaderRunning() const { return m_reader.IsRunning(); }
+    bool IsWritingTx() const { return m_sender.IsBusy(); }
+    // The running connection's receive handle, for those who watch its queue.
+    HANDLE GetRxHandle() const { return m_connection.RxHandle(); }
+    // The baud rate's index as the last data exchange left it.
+    int GetBaudIndex() const { return m_nBaudIndex; }
+    // The TX text as the last data exchange left it; the setter changes only the value,
+    // as a handler would before UpdateData(FALSE).
+    const std::u16string& GetTxText() const { return m_strTx; }
+    void SetTxText(std::u16string strTx) { m_strTx = std::move(strTx); }
 
 protected:
     BOOL OnInitDialog() override;
@@ -92,6 +61,40 @@ protected:
     const AFX_MSGMAP* GetMessageMap() const override;
 
 private:
+    // Loads the companion library beside the executable; FALSE after its failure's message.
+    BOOL BindBridgeLibrary();
     void StartConnection();
     void StopConnection();
+    void StartReader();
+    void StopReader();
+    // Applies every queued input report to the RX list; false when none was waiting.
+    bool DrainRxQueue();
+    // The wait of a Write TX: dispatches messages, so received data, Stop and the other
+    // buttons keep working, and cancels the write when the window closes.
+    void WaitForTx();
+
+    HICON m_hIcon = nullptr;
+    int m_nBaudIndex = 0;
+    int m_nStopBitsIndex = 0;
+    int m_nParityIndex = 0;
+    int m_nDeviceIndex = 0;
+    BOOL m_bRunning = FALSE;
+    std::u16string m_strTx;
+    // Counts the data exchanges, so that a handler that lends m_strTx out while messages
+    // are dispatched can tell whether another handler exchanged it meanwhile.
+    unsigned m_nExchanges = 0;
+    // An Open File is reading and laying out its file.
+    bool m_bLoadingTx = false;
+    // The reports of the latest take from the reader; kept to reuse their storage.
+    std::vector<DataReport> m_vRxTaken;
+
+    CBridgeLibrary m_library;
+    CBridgeConnection m_connection{m_library};
+    CRxReader m_reader;
+    CTxSender m_sender;
+
+    CListBox m_listRx;
+    CButton m_btnStart;
+    CButton m_btnWriteTx;
+    CComboBox m_comboDevice;
 };

@@ -46,13 +46,13 @@ bool CBenchRig::RunConnected(int baudIndex, const std::function<void(CBenchDlg&)
         Combo(dlg, IDC_COMBO_BAUD)->setCurrentIndex(baudIndex);
         Button(dlg, IDC_BTN_START)->click();
         const std::string baud = Combo(dlg, IDC_COMBO_BAUD)->currentText().toStdString();
-        if (!dlg.m_bRunning || Bridge().WaitForLine("config " + baud, configLines).empty()) {
+        if (!dlg.IsRunning() || Bridge().WaitForLine("config " + baud, configLines).empty()) {
             std::fprintf(stderr, "tavrin_bench: the connection to the bridge did not start\n");
             return;
         }
         started = true;
         steps(dlg);
-        if (dlg.m_bRunning) {
+        if (dlg.IsRunning()) {
             Button(dlg, IDC_BTN_START)->click();
         }
     });
@@ -63,5 +63,5 @@ double CBenchRig::TimeStop(CTavrinDlg& dlg) {
     const CStopwatch watch;
     Button(dlg, IDC_BTN_START)->click();
     const double ms = watch.Milliseconds();
-    return dlg.m_bRunning ? std::numeric_limits<double>::quiet_NaN() : ms;
+    return dlg.IsRunning() ? std::numeric_limits<double>::quiet_NaN() : ms;
 }

@@ -1,7 +1,7 @@
 // Throughput of the pure operations over inputs from 1 KB to 16 MB. Each operation is
 // linear in its input, so bytes per second should stay level across the range.
 #include "bench/BenchInputs.h"
-#include "transfer/DataReport.h"
+#include "platform/DataReport.h"
 #include "transfer/OutputReports.h"
 #include "transfer/RxFormat.h"
 #include "transfer/TxLines.h"

@@ -2,8 +2,8 @@
 
 #include "app/TavrinDlg.h"
 #include "bench/BenchInputs.h"
-#include "platform/Messages.h"
-#include "transfer/DataReport.h"
+#include "platform/DataReport.h"
+#include "tests/gui/RxListText.h"
 
 #include <QCoreApplication>
 
@@ -26,7 +26,7 @@ void FeedReports(CTavrinDlg& dlg, std::size_t count) {
         const std::size_t from = (i % 1024) * kMaxPayload;
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), kMaxPayload,
                     report.begin() + 2);
-        SendMessageW(&dlg, WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
         if (i % kReportsBetweenEvents == kReportsBetweenEvents - 1) {
             QCoreApplication::processEvents();
         }
@@ -41,5 +41,5 @@ void FillRxList(CTavrinDlg& dlg, std::size_t lines) {
 }
 
 std::size_t CompletedLines(CTavrinDlg& dlg) {
-    return static_cast<std::size_t>(std::max(0, dlg.m_listRx.GetCount() - 1));
+    return static_cast<std::size_t>(std::max(0, RxList(dlg).GetCount() - 1));
 }

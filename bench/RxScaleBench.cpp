@@ -9,6 +9,7 @@
 #include "tests/gui/PtyFeeder.h"
 
 #include "app/TavrinDlg.h"
+#include "tests/gui/RxListText.h"
 
 #include <QPushButton>
 

@@ -8,10 +8,11 @@
 #include "bench/Stopwatch.h"
 #include "bench/UiGapProbe.h"
 #include "tests/gui/FileDialogAnswer.h"
-#include "tests/gui/PtyEnd.h"
+#include "tests/support/PtyEnd.h"
 
 #include "app/TavrinDlg.h"
-#include "transfer/DataReport.h"
+#include "platform/DataReport.h"
+#include "tests/gui/RxListText.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,7 +62,7 @@ std::size_t FirstWrongLine(CTavrinDlg& dlg, const std::vector<std::uint8_t>& byt
     const std::size_t lines = bytes.size() / kLineBytes;
     std::u16string text;
     for (std::size_t i = 0; i < lines; ++i) {
-        dlg.m_listRx.GetText(static_cast<int>(i), text);
+        RxList(dlg).GetText(static_cast<int>(i), text);
         if (text != RxLine(bytes, i * kLineBytes)) {
             return i;
         }
@@ -170,14 +171,14 @@ void MeasureOpenFile(CBenchTable& table) {
         // The box lays out and paints its new text after the handler has returned.
         RunEventsFor(500ms);
         probe.Stop();
-        if (dlg.m_strTx.empty()) {
+        if (dlg.GetTxText().empty()) {
             table.AddNote("Open File: the file did not load");
             return;
         }
         gapMs = probe.LongestGapMs();
         char note[160];
         std::snprintf(note, sizeof note, "Open File: %zu characters of TX text in %.2f s",
-                      dlg.m_strTx.size(), seconds);
+                      dlg.GetTxText().size(), seconds);
         table.AddNote(note);
     });
     table.Add("UI timer's longest gap, Open File of 10 MB", gapMs, "ms", CBenchTable::Goal::AtMost,

@@ -1,26 +1,56 @@
 #include "bridge/BridgeLibrary.h"
 
-#include "platform/MessageBox.h"
 #include "platform/Module.h"
 
-HMODULE g_hBridgeLib = nullptr;
-PFN_OpenFirstHIDDevice g_pfnOpenFirstHIDDevice = nullptr;
-PFN_OpenNextHIDDevice g_pfnOpenNextHIDDevice = nullptr;
-PFN_CloseHIDDevice g_pfnCloseHIDDevice = nullptr;
-PFN_SetFeature g_pfnSetFeature = nullptr;
-PFN_GetFeature g_pfnGetFeature = nullptr;
-PFN_HIDDeviceExist g_pfnHIDDeviceExist = nullptr;
-
-const std::int32_t g_nBridgeVendorId = TAVRIN_BRIDGE_VENDOR_ID;
-const std::int32_t g_nBridgeProductId = TAVRIN_BRIDGE_PRODUCT_ID;
-
 namespace {
-constexpr char16_t kBridgeLibraryName[] = u"libDorvel.so";
 
-template <class Pfn> Pfn Lookup(const char* name) {
-    return reinterpret_cast<Pfn>(GetProcAddress(g_hBridgeLib, name));
+template <class Pfn> void Lookup(HMODULE hModule, const char* name, Pfn& pfn) {
+    pfn = reinterpret_cast<Pfn>(GetProcAddress(hModule, name));
 }
+
 } // namespace
+
+BridgeBinding CBridgeLibrary::Bind(std::u16string_view path) {
+    m_hModule = LoadLibrary(path);
+    if (m_hModule == nullptr) {
+        return BridgeBinding::NoLibrary;
+    }
+    BridgeEntryPoints& e = m_entryPoints;
+    Lookup(m_hModule, "OpenFirstHIDDevice", e.pfnOpenFirstHIDDevice);
+    Lookup(m_hModule, "OpenNextHIDDevice", e.pfnOpenNextHIDDevice);
+    Lookup(m_hModule, "CloseHIDDevice", e.pfnCloseHIDDevice);
+    Lookup(m_hModule, "SetFeature", e.pfnSetFeature);
+    Lookup(m_hModule, "GetFeature", e.pfnGetFeature);
+    Lookup(m_hModule, "HIDDeviceExist", e.pfnHIDDeviceExist);
+    m_bBound = e.pfnOpenFirstHIDDevice != nullptr && e.pfnOpenNextHIDDevice != nullptr &&
+               e.pfnCloseHIDDevice != nullptr && e.pfnSetFeature != nullptr &&
+               e.pfnGetFeature != nullptr && e.pfnHIDDeviceExist != nullptr;
+    return m_bBound ? BridgeBinding::Bound : BridgeBinding::MissingFunction;
+}
+
+HANDLE CBridgeLibrary::OpenFirst(std::int32_t nFlag) const {
+    return m_bBound ? m_entryPoints.pfnOpenFirstHIDDevice(g_nBridgeVendorId, g_nBridgeProductId, 0,
+                                                          0, nFlag)
+                    : nullptr;
+}
+
+HANDLE CBridgeLibrary::OpenNext(std::int32_t nFlag) const {
+    return m_bBound ? m_entryPoints.pfnOpenNextHIDDevice(g_nBridgeVendorId, g_nBridgeProductId, 0,
+                                                         0, nFlag)
+                    : nullptr;
+}
+
+void CBridgeLibrary::Close(HANDLE hDevice) const {
+    if (m_bBound && hDevice != nullptr) {
+        m_entryPoints.pfnCloseHIDDevice(hDevice);
+    }
+}
+
+bool CBridgeLibrary::SetFeature(HANDLE hDevice, const std::uint8_t* pReport,
+                                std::size_t nLength) const {
+    return m_bBound &&
+           m_entryPoints.pfnSetFeature(hDevice, pReport, static_cast<std::int32_t>(nLength)) != 0;
+}
 
 std::u16string MakeModulePath(HMODULE hModule, std::u16string fileName) {
     std::u16string path = GetModuleFileName(hModule);
@@ -30,31 +60,4 @@ std::u16string MakeModulePath(HMODULE hModule, std::u16string fileName) {
     }
     path.resize(slash + 1);
     return path + fileName;
-}
-
-BOOL BindBridgeLibrary() {
-    // Beside the executable and nowhere else.
-    const std::u16string path = MakeModulePath(AfxGetInstanceHandle(), kBridgeLibraryName);
-    g_hBridgeLib = LoadLibrary(path);
-    if (g_hBridgeLib == nullptr) {
-        AfxMessageBox(u"Failed to load dll!", MB_OK, 0);
-        return FALSE;
-    }
-    g_pfnOpenFirstHIDDevice = Lookup<PFN_OpenFirstHIDDevice>("OpenFirstHIDDevice");
-    g_pfnOpenNextHIDDevice = Lookup<PFN_OpenNextHIDDevice>("OpenNextHIDDevice");
-    g_pfnCloseHIDDevice = Lookup<PFN_CloseHIDDevice>("CloseHIDDevice");
-    g_pfnSetFeature = Lookup<PFN_SetFeature>("SetFeature");
-    g_pfnGetFeature = Lookup<PFN_GetFeature>("GetFeature");
-    g_pfnHIDDeviceExist = Lookup<PFN_HIDDeviceExist>("HIDDeviceExist");
-    if (!IsBridgeLibraryBound()) {
-        AfxMessageBox(u"Failed to get DLL function!", MB_OK, 0);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-bool IsBridgeLibraryBound() {
-    return g_pfnOpenFirstHIDDevice != nullptr && g_pfnOpenNextHIDDevice != nullptr &&
-           g_pfnCloseHIDDevice != nullptr && g_pfnSetFeature != nullptr &&
-           g_pfnGetFeature != nullptr && g_pfnHIDDeviceExist != nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The companion library's entry points, bound by name at run time. Integer arguments are
 // 32-bit; handles and addresses are pointer-sized.
@@ -17,24 +18,57 @@ using PFN_SetFeature = std::int32_t (*)(HANDLE handle, const std::uint8_t* repor
 using PFN_GetFeature = std::int32_t (*)(HANDLE handle, std::uint8_t* report, std::int32_t length);
 using PFN_HIDDeviceExist = std::int32_t (*)(std::int32_t vendorId, std::int32_t productId);
 
-extern HMODULE g_hBridgeLib;
-extern PFN_OpenFirstHIDDevice g_pfnOpenFirstHIDDevice;
-extern PFN_OpenNextHIDDevice g_pfnOpenNextHIDDevice;
-extern PFN_CloseHIDDevice g_pfnCloseHIDDevice;
-extern PFN_SetFeature g_pfnSetFeature;
-extern PFN_GetFeature g_pfnGetFeature;
-extern PFN_HIDDeviceExist g_pfnHIDDeviceExist;
-
 // The bridge's USB identifiers, fixed at build time.
-extern const std::int32_t g_nBridgeVendorId;
-extern const std::int32_t g_nBridgeProductId;
+inline constexpr std::int32_t g_nBridgeVendorId = TAVRIN_BRIDGE_VENDOR_ID;
+inline constexpr std::int32_t g_nBridgeProductId = TAVRIN_BRIDGE_PRODUCT_ID;
+
+// The six entry points of a bound library.
+struct BridgeEntryPoints {
+    PFN_OpenFirstHIDDevice pfnOpenFirstHIDDevice = nullptr;
+    PFN_OpenNextHIDDevice pfnOpenNextHIDDevice = nullptr;
+    PFN_CloseHIDDevice pfnCloseHIDDevice = nullptr;
+    PFN_SetFeature pfnSetFeature = nullptr;
+    PFN_GetFeature pfnGetFeature = nullptr;
+    PFN_HIDDeviceExist pfnHIDDeviceExist = nullptr;
+};
+
+// How a binding ended; each failure has its own message in the string table.
+enum class BridgeBinding {
+    Bound,
+    NoLibrary,       // the file is missing or cannot be loaded
+    MissingFunction, // it lacks one of the six entry points
+};
+
+// The companion library, loaded from one exact path and bound by name. Nothing calls an
+// entry point until all six are bound. A loaded library stays loaded until the process
+// ends, as handles from it may outlive this object.
+class CBridgeLibrary {
+public:
+    CBridgeLibrary() = default;
+    CBridgeLibrary(const CBridgeLibrary&) = delete;
+    CBridgeLibrary& operator=(const CBridgeLibrary&) = delete;
+
+    BridgeBinding Bind(std::u16string_view path);
+    bool IsBound() const { return m_bBound; }
+    // Only once bound.
+    const BridgeEntryPoints& EntryPoints() const { return m_entryPoints; }
+
+    // The library's walk over the bridges with the build's identifiers. Null when no
+    // bridge is left; null without a call when the library is not bound.
+    HANDLE OpenFirst(std::int32_t nFlag) const;
+    HANDLE OpenNext(std::int32_t nFlag) const;
+    void Close(HANDLE hDevice) const;
+    // Sends a feature report; false when the bridge refused it.
+    bool SetFeature(HANDLE hDevice, const std::uint8_t* pReport, std::size_t nLength) const;
+
+private:
+    HMODULE m_hModule = nullptr;
+    BridgeEntryPoints m_entryPoints;
+    bool m_bBound = false;
+};
 
 // The full path of fileName in the folder of the module's file.
 std::u16string MakeModulePath(HMODULE hModule, std::u16string fileName);
 
-// Loads the library beside the executable and binds its six entry points. Returns TRUE
-// when all six are bound, FALSE after showing the failure's message.
-BOOL BindBridgeLibrary();
-
-// All six entry points are bound; nothing calls one otherwise.
-bool IsBridgeLibraryBound();
+// The companion library's file name, looked for beside the executable and nowhere else.
+inline constexpr char16_t kBridgeLibraryName[] = u"libDorvel.so";

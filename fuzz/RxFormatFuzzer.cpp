@@ -4,7 +4,7 @@
 // are the hexadecimal text of every byte, worked out here on its own. RxPayloadOf reads
 // only the report's own payload, whatever its length byte says.
 #include "fuzz/FuzzCheck.h"
-#include "transfer/DataReport.h"
+#include "platform/DataReport.h"
 #include "transfer/RxFormat.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 
 #include "platform/ComboBox.h"
 #include "platform/DialogWindow.h"
-#include "platform/EditDocument.h"
 #include "platform/EditTextMemo.h"
 #include "platform/QtText.h"
 
@@ -178,9 +177,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::u16string& value) {
         if (memo == nullptr || !memo->Unchanged(value)) {
             edit.GetWindowText(value);
         }
-    } else if (!ShowOfferedDocument(edit.GetWidget(), value)) {
-        // A document laid out beforehand for this very text is shown as it is: laying out
-        // a large text again would hold the window.
+    } else {
         edit.SetWindowText(value);
     }
     if (memo != nullptr) {

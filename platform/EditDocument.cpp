@@ -1,5 +1,6 @@
 #include "platform/EditDocument.h"
 
+#include "platform/EditTextMemo.h"
 #include "platform/Wnd.h"
 
 #include <QCoreApplication>
@@ -22,13 +23,6 @@ namespace {
 // looks whether it should stop.
 constexpr std::size_t kPieceLength = std::size_t{1} << 20;
 
-// An offered document is a child of its edit under this name until the data exchange
-// takes it, so it goes with the edit if the exchange never comes.
-const char* const kOfferName = "offered-text-document";
-// The text it was built for, by place and length.
-const char* const kOfferText = "offered-text";
-const char* const kOfferLength = "offered-text-length";
-
 // Where the piece of text starting at begin should end: after a line feed, so that a CR LF
 // pair is never cut in two, or at the end of the text.
 std::size_t PieceEnd(std::u16string_view text, std::size_t begin) {
@@ -42,18 +36,6 @@ std::size_t PieceEnd(std::u16string_view text, std::size_t begin) {
 QString View(std::u16string_view text) {
     return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
                                 static_cast<qsizetype>(text.size()));
-}
-
-// Takes the document offered to the edit, if any.
-std::unique_ptr<QTextDocument> TakeOffer(QPlainTextEdit& edit) {
-    auto* document =
-        edit.findChild<QTextDocument*>(QString::fromLatin1(kOfferName), Qt::FindDirectChildrenOnly);
-    if (document == nullptr) {
-        return nullptr;
-    }
-    document->setParent(nullptr);
-    document->setObjectName(QString());
-    return std::unique_ptr<QTextDocument>(document);
 }
 
 } // namespace
@@ -114,33 +96,15 @@ bool CEditDocument::Build(std::u16string_view text, std::stop_token stop) {
     return true;
 }
 
-void CEditDocument::Offer(CWnd& edit, std::u16string_view text) {
+void CEditDocument::Show(CWnd& edit, const std::u16string& text) {
     auto* plain = qobject_cast<QPlainTextEdit*>(edit.GetWidget());
     if (plain == nullptr || !m_impl->document) {
+        edit.SetWindowText(text);
         return;
     }
-    TakeOffer(*plain); // an older offer is stale
-    QTextDocument* document = m_impl->document.release();
-    document->setObjectName(QString::fromLatin1(kOfferName));
-    document->setProperty(kOfferText, QVariant::fromValue(reinterpret_cast<quintptr>(text.data())));
-    document->setProperty(kOfferLength, QVariant::fromValue(static_cast<qulonglong>(text.size())));
-    document->setParent(plain);
-}
-
-bool ShowOfferedDocument(QWidget* edit, std::u16string_view text) {
-    auto* plain = qobject_cast<QPlainTextEdit*>(edit);
-    if (plain == nullptr) {
-        return false;
-    }
-    std::unique_ptr<QTextDocument> document = TakeOffer(*plain);
-    if (!document ||
-        document->property(kOfferText).value<quintptr>() !=
-            reinterpret_cast<quintptr>(text.data()) ||
-        document->property(kOfferLength).value<qulonglong>() != text.size()) {
-        return false;
-    }
     // The edit's text control owns its document and deletes it when the next one comes.
+    QTextDocument* document = m_impl->document.release();
     document->setParent(plain->document()->parent());
-    plain->setDocument(document.release());
-    return true;
+    plain->setDocument(document);
+    CEditTextMemo::Of(*plain).Remember(text);
 }

@@ -4,17 +4,11 @@
 
 // Messages between threads and the UI thread's message pumping.
 
-// Runs the window's handler for the message and returns its result. On the UI thread the
-// handler runs at once; from another thread the call waits until the UI thread, pumping
-// in any of its loops, has run it. Returns 0 without running the handler when the window
-// is gone or the calling worker's sends have been refused.
-LRESULT SendMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-
 // Queues the message for the window's handler and returns at once. Dropped if the window
 // is gone before the UI thread gets to it.
 void PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Dispatches the messages waiting for the UI thread, sent ones from workers included,
+// Dispatches the messages waiting for the UI thread, posted ones from workers included,
 // without waiting for more; user input only when withUserInput is set.
 void PumpWaitingMessages(bool withUserInput = true);
 
@@ -26,6 +20,6 @@ void PumpMessagesWaiting(int timeoutMs);
 void WakeUiThread();
 
 class QEvent;
-// Runs the handler of a message that SendMessageW or PostMessageW queued for a window;
+// Runs the handler of a message that PostMessageW queued for a window;
 // false for any other event. Called by the window's event handling.
 bool DispatchQueuedMessage(QEvent* event);

@@ -1,14 +1,13 @@
 #include "platform/Module.h"
 
-#include "platform/QtText.h"
-
-#include <QFile>
+#include "platform/FileNames.h"
 
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
 
 #include <climits>
+#include <string>
 
 namespace {
 thread_local std::u16string t_lastLoadError;
@@ -30,27 +29,27 @@ std::u16string GetModuleFileName(HMODULE hModule) {
         if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) {
             return {};
         }
-        return ToU16(QFile::decodeName(QByteArray(path, static_cast<qsizetype>(length))));
+        return FromNativeFileName(std::string_view(path, static_cast<std::size_t>(length)));
     }
     link_map* map = nullptr;
     if (dlinfo(Native(hModule), RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
         map->l_name == nullptr) {
         return {};
     }
-    return ToU16(QFile::decodeName(map->l_name));
+    return FromNativeFileName(map->l_name);
 }
 
 HMODULE LoadLibrary(std::u16string_view path) {
-    const QByteArray native = QFile::encodeName(ToQString(path));
+    const std::string native = ToNativeFileName(path);
     // A path without a slash would make dlopen search; the program names its file exactly.
-    if (!native.contains('/')) {
+    if (native.find('/') == std::string::npos) {
         t_lastLoadError = u"not a path";
         return nullptr;
     }
-    void* handle = dlopen(native.constData(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* error = dlerror();
-        t_lastLoadError = error != nullptr ? ToU16(QString::fromLocal8Bit(error)) : u"";
+        t_lastLoadError = error != nullptr ? FromNativeFileName(error) : u"";
     }
     return reinterpret_cast<HMODULE>(handle);
 }

@@ -34,7 +34,7 @@ int HandleFd(HANDLE hDevice) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(hDevice));
 }
 
-ReportReadResult ReadReport(HANDLE hDevice, Report33& report, const CWakeEvent& wake) {
+ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake) {
     const int fd = HandleFd(hDevice);
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {wake.Fd(), POLLIN, 0}};

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "platform/DataReport.h"
 #include "platform/WinTypes.h"
 
-#include <array>
-#include <cstdint>
-
 // Reports on a bridge handle, the file descriptor of a hidraw node or of a virtual bridge.
-// The program sees a report as 33 bytes: byte 0 the report identifier 0, then the 32 bytes
-// that the node gives or takes.
-
-using Report33 = std::array<std::uint8_t, 33>;
+// The program sees a report as the 33 bytes of a DataReport: byte 0 the report identifier
+// 0, then the 32 bytes that the node gives or takes.
 
 // An event a blocked read also waits on, so another thread can wake the reader without
 // killing it. Stays signalled until reset.
@@ -35,7 +31,7 @@ enum class ReportReadResult {
 };
 
 // Blocks until one input report has been read into report, or the wake event is signalled.
-ReportReadResult ReadReport(HANDLE hDevice, Report33& report, const CWakeEvent& wake);
+ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake);
 
 // The handle's file descriptor.
 int HandleFd(HANDLE hDevice);

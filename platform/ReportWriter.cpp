@@ -1,7 +1,5 @@
 #include "platform/ReportWriter.h"
 
-#include "platform/Messages.h"
-
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -22,7 +20,8 @@ bool MeansGone(int error) {
 
 } // namespace
 
-CReportWriter::CReportWriter() : m_thread([this] { Run(); }) {}
+CReportWriter::CReportWriter(std::function<void()> fnFinished)
+    : m_fnFinished(std::move(fnFinished)), m_thread([this] { Run(); }) {}
 
 CReportWriter::~CReportWriter() {
     {
@@ -34,7 +33,7 @@ CReportWriter::~CReportWriter() {
     m_thread.join();
 }
 
-void CReportWriter::Start(HANDLE hDevice, const Report33& report) {
+void CReportWriter::Start(HANDLE hDevice, const DataReport& report) {
     {
         const std::lock_guard lock(m_mutex);
         m_hDevice = hDevice;
@@ -89,7 +88,9 @@ void CReportWriter::Run() {
             m_count = count;
         }
         m_changed.notify_all();
-        WakeUiThread();
+        if (m_fnFinished) {
+            m_fnFinished();
+        }
     }
 }
 

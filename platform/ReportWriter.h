@@ -3,24 +3,25 @@
 #include "platform/ReportIo.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 // Writes reports to a bridge handle without blocking the UI thread: a write is started,
 // then polled, as an overlapped write is. A thread of its own does the writing; the node's
 // write semantics underneath stay as they are (one report a write). Each finished write
-// wakes the UI thread's message wait.
+// calls fnFinished on the writer thread, so that a wait for it can be woken.
 class CReportWriter {
 public:
     enum class Status { InProgress, Done, Failed, Gone, Cancelled };
 
-    CReportWriter();
+    explicit CReportWriter(std::function<void()> fnFinished = {});
     ~CReportWriter();
     CReportWriter(const CReportWriter&) = delete;
     CReportWriter& operator=(const CReportWriter&) = delete;
 
     // Starts writing the 33 bytes of report to the handle. Only one write at a time.
-    void Start(HANDLE hDevice, const Report33& report);
+    void Start(HANDLE hDevice, const DataReport& report);
     // Does not wait. Done carries the count of bytes written.
     Status Poll(DWORD& count);
     // Ends a write that cannot go on (the far end stopped reading) and returns once the
@@ -38,9 +39,10 @@ private:
     bool m_cancelled = false;
     bool m_quit = false;
     HANDLE m_hDevice = nullptr;
-    Report33 m_report{};
+    DataReport m_report{};
     Status m_status = Status::Done;
     DWORD m_count = 0;
     CWakeEvent m_cancel;
+    const std::function<void()> m_fnFinished;
     std::thread m_thread;
 };

@@ -1,8 +1,6 @@
 #include "platform/StdioFile.h"
 
-#include "platform/QtText.h"
-
-#include <QFile>
+#include "platform/FileNames.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,9 +18,8 @@ CStdioFile::~CStdioFile() {
 
 BOOL CStdioFile::Open(std::u16string_view path) {
     Close();
-    const QByteArray native = QFile::encodeName(ToQString(path));
     // Non-blocking, so that opening a pipe without a writer does not wait for one.
-    const int fd = open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(ToNativeFileName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return FALSE;
     }

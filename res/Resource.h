@@ -10,6 +10,24 @@ inline constexpr int IDD_TAVRIN_DIALOG = 102;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 
+// The texts of the string table (StringTable.h). %1 and %2 stand for the values a text is
+// formatted with.
+inline constexpr int IDS_LOAD_DLL_FAILED = 200;
+inline constexpr int IDS_GET_FUNCTION_FAILED = 201;
+inline constexpr int IDS_OPEN_BRIDGE_FAILED = 202;
+inline constexpr int IDS_BRIDGE_DISCONNECTED = 203;
+inline constexpr int IDS_OPEN_FILE_FAILED = 204;
+inline constexpr int IDS_WRITE_FAILED = 205;
+inline constexpr int IDS_NO_MEMORY_FOR_TX = 206;
+inline constexpr int IDS_INVALID_TOKEN = 207;
+inline constexpr int IDS_START = 210;
+inline constexpr int IDS_STOP = 211;
+inline constexpr int IDS_WRITE_TX = 212;
+inline constexpr int IDS_WRITE_TX_PROGRESS = 213;
+inline constexpr int IDS_TX_FILE_FILTER = 220;
+inline constexpr int IDS_TX_FILE_EXTENSION = 221;
+inline constexpr int IDS_TX_FILE_NAME = 222;
+
 inline constexpr int IDC_COMBO_BAUD = 1000;
 inline constexpr int IDC_COMBO_STOPBITS = 1001;
 inline constexpr int IDC_COMBO_PARITY = 1002;

@@ -1,6 +1,7 @@
 #include "res/Icon.h"
 #include "res/Resource.h"
 #include "res/ResourceTypes.h"
+#include "res/StringTable.h"
 #include "res/Version.h"
 
 #include <array>
@@ -93,14 +94,12 @@ constexpr std::array kMainInitItems{
 
 constexpr std::array kDialogInits{DialogInit{IDD_TAVRIN_DIALOG, kMainInitItems}};
 
-constexpr std::array kStrings{StringResource{IDS_ABOUTBOX, u"&About Tavrin..."}};
-
 const std::array kIcons{IconResource{IDR_MAINFRAME, MainframeIconImages()}};
 
 constexpr VersionResource kVersion{kFileVersion,     kProductVersion, kProductName,
                                    kFileDescription, kInternalName,   kOriginalFilename};
 
-const ResourceTable kResources{kDialogs, kDialogInits, kStrings, kIcons, &kVersion};
+const ResourceTable kResources{kDialogs, kDialogInits, kStringTable, kIcons, &kVersion};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/DataReport.h"
+#include "platform/DataReport.h"
 
 #include <cstddef>
 #include <optional>

@@ -5,7 +5,7 @@ CBridgeFixture::CBridgeFixture()
 
 CBridgeFixture::~CBridgeFixture() {
     for (void* hHandle : m_vHandles) {
-        m_api.pfnClose(hHandle);
+        m_api.pfnCloseHIDDevice(hHandle);
     }
 }
 

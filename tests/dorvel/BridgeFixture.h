@@ -23,7 +23,7 @@ protected:
     void* OpenAt(int nPosition);
     void* Track(void* hHandle);
 
-    const DorvelApi& m_api;
+    const BridgeEntryPoints& m_api;
 
 private:
     CTempDir m_dir;

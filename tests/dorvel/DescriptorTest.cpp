@@ -30,7 +30,7 @@ public:
     void StopBridges() { m_vTools.clear(); }
     void* LastHandle() const { return m_vHandles.empty() ? nullptr : m_vHandles.back(); }
     void* Open() {
-        void* hHandle = m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1);
+        void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
         if (hHandle != nullptr) {
             m_vHandles.push_back(hHandle);
         }
@@ -40,11 +40,11 @@ public:
 protected:
     ~DescriptorTest() override {
         for (void* hHandle : m_vHandles) {
-            m_api.pfnClose(hHandle);
+            m_api.pfnCloseHIDDevice(hHandle);
         }
     }
 
-    const DorvelApi& m_api = Dorvel();
+    const BridgeEntryPoints& m_api = Dorvel();
     CTempDir m_dir;
     CEnvironmentGuard m_env{"DORVEL_VIRTUAL_DIR", m_dir.Path() + "/bridges"};
     std::vector<std::unique_ptr<CChildProcess>> m_vTools;
@@ -96,11 +96,11 @@ TEST_F(DescriptorTest, SecondCloseTouchesNoOtherDescriptor) {
     void* hHandle = Open();
     ASSERT_NE(hHandle, nullptr);
     const int nFd = HandleFd(hHandle);
-    EXPECT_EQ(m_api.pfnClose(hHandle), 1);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
     // The number is free again, and something else of the process takes it.
     const CUniqueFd fdOther(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(fdOther.Get(), nFd);
-    EXPECT_EQ(m_api.pfnClose(hHandle), 0);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 0);
     const UartConfigBytes report = MakeUartConfigReport({});
     EXPECT_EQ(m_api.pfnSetFeature(hHandle, report.data(), 9), 0);
     EXPECT_GE(::fcntl(fdOther.Get(), F_GETFD), 0)
@@ -113,27 +113,27 @@ TEST_F(DescriptorTest, SecondCloseTouchesNoOtherDescriptor) {
 struct FailureCase {
     const char* name;
     std::function<void(DescriptorTest&)> prepare;
-    std::function<void(DescriptorTest&, const DorvelApi&)> fail;
+    std::function<void(DescriptorTest&, const BridgeEntryPoints&)> fail;
 };
 
-void ExpectNoBridge(DescriptorTest&, const DorvelApi& api) {
-    EXPECT_EQ(api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1), nullptr);
-    EXPECT_EQ(api.pfnOpenNext(kVendor, kProduct, 0, 0, 1), nullptr);
-    EXPECT_EQ(api.pfnExist(kVendor, kProduct), 0);
+void ExpectNoBridge(DescriptorTest&, const BridgeEntryPoints& api) {
+    EXPECT_EQ(api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
+    EXPECT_EQ(api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
+    EXPECT_EQ(api.pfnHIDDeviceExist(kVendor, kProduct), 0);
 }
 
 const FailureCase kFailureCases[] = {
     {"NoBridgeAttached", [](DescriptorTest&) {}, ExpectNoBridge},
     {"OtherIdentifiers", [](DescriptorTest& t) { t.StartBridge(); },
-     [](DescriptorTest&, const DorvelApi& api) {
-         EXPECT_EQ(api.pfnOpenFirst(kVendor, kProduct + 1, 0, 0, 1), nullptr);
-         EXPECT_EQ(api.pfnExist(kVendor, kProduct + 1), 0);
+     [](DescriptorTest&, const BridgeEntryPoints& api) {
+         EXPECT_EQ(api.pfnOpenFirstHIDDevice(kVendor, kProduct + 1, 0, 0, 1), nullptr);
+         EXPECT_EQ(api.pfnHIDDeviceExist(kVendor, kProduct + 1), 0);
      }},
     {"PastTheLastBridge", [](DescriptorTest& t) { t.StartBridge(); },
-     [](DescriptorTest&, const DorvelApi& api) {
-         api.pfnClose(api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1));
-         EXPECT_EQ(api.pfnOpenNext(kVendor, kProduct, 0, 0, 1), nullptr);
-         EXPECT_EQ(api.pfnOpenNext(kVendor, kProduct, 0, 0, 1), nullptr);
+     [](DescriptorTest&, const BridgeEntryPoints& api) {
+         api.pfnCloseHIDDevice(api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1));
+         EXPECT_EQ(api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
+         EXPECT_EQ(api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
      }},
     {"SocketLeftByAKilledBridge",
      [](DescriptorTest& t) {
@@ -152,7 +152,7 @@ const FailureCase kFailureCases[] = {
          t.StartBridge();
          ASSERT_NE(t.Open(), nullptr);
      },
-     [](DescriptorTest& t, const DorvelApi& api) {
+     [](DescriptorTest& t, const BridgeEntryPoints& api) {
          UartConfigBytes report = MakeUartConfigReport({});
          report[7] = 3; // no such parity
          EXPECT_EQ(api.pfnSetFeature(t.LastHandle(), report.data(), 9), 0);
@@ -163,21 +163,21 @@ const FailureCase kFailureCases[] = {
          ASSERT_NE(t.Open(), nullptr);
          t.StopBridges();
      },
-     [](DescriptorTest& t, const DorvelApi& api) {
+     [](DescriptorTest& t, const BridgeEntryPoints& api) {
          const UartConfigBytes report = MakeUartConfigReport({});
          EXPECT_EQ(api.pfnSetFeature(t.LastHandle(), report.data(), 9), 0);
          UartConfigBytes read{};
          EXPECT_EQ(api.pfnGetFeature(t.LastHandle(), read.data(), 9), 0);
      }},
     {"FeatureWithoutRoom", [](DescriptorTest& t) { t.StartBridge(); },
-     [](DescriptorTest&, const DorvelApi& api) {
-         void* hHandle = api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1);
+     [](DescriptorTest&, const BridgeEntryPoints& api) {
+         void* hHandle = api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
          std::uint8_t nByte = 0;
          EXPECT_EQ(api.pfnGetFeature(hHandle, &nByte, 0), 0);
          EXPECT_EQ(api.pfnGetFeature(hHandle, nullptr, 9), 0);
          EXPECT_EQ(api.pfnSetFeature(hHandle, nullptr, 9), 0);
          EXPECT_EQ(api.pfnSetFeature(hHandle, &nByte, -1), 0);
-         api.pfnClose(hHandle);
+         api.pfnCloseHIDDevice(hHandle);
      }},
 };
 
@@ -222,8 +222,8 @@ TEST_F(DescriptorTest, ServerOfAnotherUserIsRefused) {
     ASSERT_EQ(::read(aReady[0], &chReady, 1), 1) << "the server did not start";
     ::close(aReady[0]);
     const std::size_t nBefore = OpenDescriptorCount();
-    EXPECT_EQ(m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1), nullptr);
-    EXPECT_EQ(m_api.pfnExist(kVendor, kProduct), 0);
+    EXPECT_EQ(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
+    EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 0);
     EXPECT_EQ(OpenDescriptorCount(), nBefore);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);

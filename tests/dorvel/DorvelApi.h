@@ -1,16 +1,20 @@
 #pragma once
 
+#include "bridge/BridgeConnection.h"
 #include "dorvel/Dorvel.h"
 #include "tests/support/DorvelApi.h"
 
+#include "platform/ReportIo.h"
+
 #include <cstdint>
 
-// The handle's descriptor, as the application's platform layer takes it.
-inline int HandleFd(void* hHandle) {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(hHandle));
+// The device list's refresh, as the application walks: opens and closes every bridge and
+// returns how many there were.
+inline int RefreshWalk() {
+    return CountBridges(DorvelLibrary());
 }
 
-// The two open walks the application makes: the device list's refresh (opens and closes
-// every bridge; returns how many there were) and the start's walk to position n.
-int RefreshWalk(std::int32_t nFirstFlag = 1, std::int32_t nNextFlag = 1);
-void* OpenBridgeAt(int nPosition, std::int32_t nFirstFlag, std::int32_t nNextFlag = 1);
+// The start's walk to the bridge at nPosition, as the application walks.
+inline void* OpenBridgeAt(int nPosition, std::int32_t nFirstFlag) {
+    return OpenBridgeAt(DorvelLibrary(), nPosition, nFirstFlag);
+}

@@ -31,7 +31,7 @@ TEST_F(HandleTest, ClosingOneHandleLeavesTheOtherWorking) {
     void* hFirst = OpenAt(0);
     void* hSecond = OpenAt(0);
     ASSERT_NE(hSecond, nullptr);
-    EXPECT_EQ(m_api.pfnClose(hFirst), 1);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hFirst), 1);
     ASSERT_TRUE(bridge.WaitForEvent("close"));
     const std::vector<std::uint8_t> vBytes{0x11, 0x22, 0x33};
     ASSERT_TRUE(SendReport(HandleFd(hSecond), MakeOutputReport(vBytes)));
@@ -39,11 +39,11 @@ TEST_F(HandleTest, ClosingOneHandleLeavesTheOtherWorking) {
 }
 
 TEST_F(HandleTest, ValuesThatAreNoHandleAreRefused) {
-    EXPECT_EQ(m_api.pfnClose(nullptr), 0);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(nullptr), 0);
     // Standard input is open, but the library never handed it out.
-    EXPECT_EQ(m_api.pfnClose(reinterpret_cast<void*>(std::intptr_t{0})), 0);
-    EXPECT_EQ(m_api.pfnClose(reinterpret_cast<void*>(std::intptr_t{2})), 0);
-    EXPECT_EQ(m_api.pfnClose(reinterpret_cast<void*>(std::intptr_t{-1})), 0);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(reinterpret_cast<void*>(std::intptr_t{0})), 0);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(reinterpret_cast<void*>(std::intptr_t{2})), 0);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(reinterpret_cast<void*>(std::intptr_t{-1})), 0);
     EXPECT_GE(::fcntl(2, F_GETFD), 0);
 }
 

@@ -57,7 +57,7 @@ protected:
         return strOutput;
     }
 
-    const DorvelApi& m_api = Dorvel();
+    const BridgeEntryPoints& m_api = Dorvel();
     CTempDir m_dir;
     CEnvironmentGuard m_env{"DORVEL_VIRTUAL_DIR", m_dir.Path() + "/bridges"};
 };
@@ -98,7 +98,7 @@ TEST_F(ToolTest, RefreshShowsAsOneOpenAndOneClose) {
 TEST_F(ToolTest, ConfigLineAndTheSettingsSttyShows) {
     const auto pTool = StartToolBridge({"--pty", "--serial", "cfg"});
     const std::string strPty = pTool->Lines().front().substr(std::string("attached cfg ").size());
-    void* hHandle = m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1);
+    void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
     ASSERT_NE(hHandle, nullptr);
     const UartConfigBytes report = MakeUartConfigReport({57600, 2, EParity::Odd});
     EXPECT_EQ(m_api.pfnSetFeature(hHandle, report.data(), 9), 1);
@@ -109,7 +109,7 @@ TEST_F(ToolTest, ConfigLineAndTheSettingsSttyShows) {
     for (const char* pszFlag : {" parodd", " cs8", " cstopb"}) {
         EXPECT_NE(strStty.find(pszFlag), std::string::npos) << pszFlag << " in " << strStty;
     }
-    m_api.pfnClose(hHandle);
+    m_api.pfnCloseHIDDevice(hHandle);
 }
 
 TEST_F(ToolTest, TerminalOnTheLinkTalksToTheBridge) {
@@ -117,7 +117,7 @@ TEST_F(ToolTest, TerminalOnTheLinkTalksToTheBridge) {
     const auto pTool = StartToolBridge({"--pty", "--link", strLink});
     const std::string strPty = pTool->Lines().front().substr(pTool->Lines().front().rfind(' ') + 1);
     EXPECT_EQ(std::filesystem::read_symlink(strLink).string(), strPty);
-    void* hHandle = m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1);
+    void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
     ASSERT_NE(hHandle, nullptr);
     // What a terminal program does: open the path, type, read.
     const CUniqueFd fdTerminal(::open(strLink.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
@@ -128,7 +128,7 @@ TEST_F(ToolTest, TerminalOnTheLinkTalksToTheBridge) {
     const std::vector<std::uint8_t> vSent{'o', 'k', '\n'};
     ASSERT_TRUE(SendReport(HandleFd(hHandle), MakeOutputReport(vSent)));
     EXPECT_EQ(ReadBytes(fdTerminal.Get(), vSent.size(), 2s), vSent);
-    m_api.pfnClose(hHandle);
+    m_api.pfnCloseHIDDevice(hHandle);
     EXPECT_EQ(pTool->Stop(), 0);
     struct stat st {};
     EXPECT_NE(::lstat(strLink.c_str(), &st), 0) << "the link outlived the bridge";
@@ -139,7 +139,7 @@ TEST_F(ToolTest, TerminalOnTheLinkTalksToTheBridge) {
 TEST_F(ToolTest, FloodSendsABurstThatOverflowsAHandle) {
     const std::string strLink = m_dir.Path() + "/vb0";
     const auto pTool = StartToolBridge({"--pty", "--link", strLink, "--flood"});
-    void* hHandle = m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1);
+    void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
     ASSERT_NE(hHandle, nullptr);
     const CUniqueFd fdTerminal(::open(strLink.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     ASSERT_TRUE(fdTerminal.IsValid());
@@ -150,14 +150,14 @@ TEST_F(ToolTest, FloodSendsABurstThatOverflowsAHandle) {
     EXPECT_EQ(vQueued.size(), 63u);
     const std::vector<std::uint8_t> vQueuedBytes = JoinPayloads(vQueued);
     EXPECT_EQ(vQueuedBytes, CountingBytes(vQueuedBytes.size()));
-    m_api.pfnClose(hHandle);
+    m_api.pfnCloseHIDDevice(hHandle);
 }
 
 class StopSignalTest : public ToolTest, public testing::WithParamInterface<int> {};
 
 TEST_P(StopSignalTest, IsAnUnplug) {
     const auto pTool = StartToolBridge({"--loopback", "--serial", "sig"});
-    void* hHandle = m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1);
+    void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
     ASSERT_NE(hHandle, nullptr);
     ASSERT_FALSE(pTool->WaitForLine("open", 1).empty());
     ::kill(pTool->Pid(), GetParam());
@@ -168,7 +168,7 @@ TEST_P(StopSignalTest, IsAnUnplug) {
     const int nStatus = pTool->Stop();
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << nStatus;
     EXPECT_TRUE(ListBridgeSockets(BridgeDir()).empty());
-    EXPECT_EQ(m_api.pfnClose(hHandle), 1);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTERM),

@@ -76,7 +76,7 @@ TEST_F(UnplugTest, ReadsEndAndWritesAndFeaturesFail) {
     UartConfigBytes read{};
     EXPECT_EQ(m_api.pfnGetFeature(hHandle, read.data(), 9), 0);
     // The handle is still the library's to close.
-    EXPECT_EQ(m_api.pfnClose(hHandle), 1);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
 }
 
 TEST_F(UnplugTest, BlockedReaderWakesUp) {
@@ -102,10 +102,10 @@ TEST_F(UnplugTest, UnpluggedBridgeIsNoLongerFound) {
     gone.Unplug();
     struct stat st {};
     EXPECT_NE(::lstat(gone.SocketPath().c_str(), &st), 0) << "the socket outlived its bridge";
-    void* hHandle = Track(m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1));
+    void* hHandle = Track(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1));
     ASSERT_NE(hHandle, nullptr);
     EXPECT_EQ(PeerPath(HandleFd(hHandle)), strStays);
-    EXPECT_EQ(Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1)), nullptr);
+    EXPECT_EQ(Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
 }
 
 } // namespace

@@ -18,13 +18,23 @@ protected:
     std::vector<std::string> WalkedSockets(std::int32_t nFirstFlag = 1,
                                            std::int32_t nNextFlag = 1) {
         std::vector<std::string> vSockets;
-        void* hHandle = m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, nFirstFlag);
+        void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, nFirstFlag);
         while (hHandle != nullptr) {
             vSockets.push_back(PeerPath(HandleFd(hHandle)));
-            m_api.pfnClose(hHandle);
-            hHandle = m_api.pfnOpenNext(kVendor, kProduct, 0, 0, nNextFlag);
+            m_api.pfnCloseHIDDevice(hHandle);
+            hHandle = m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, nNextFlag);
         }
         return vSockets;
+    }
+
+    // A walk to the bridge at nPosition with these flags; the handles before it closed.
+    void* WalkTo(int nPosition, std::int32_t nFirstFlag, std::int32_t nNextFlag) {
+        void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, nFirstFlag);
+        for (int i = 0; i < nPosition && hHandle != nullptr; ++i) {
+            m_api.pfnCloseHIDDevice(hHandle);
+            hHandle = m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, nNextFlag);
+        }
+        return hHandle;
     }
 };
 
@@ -66,7 +76,7 @@ TEST_P(WalkFlagTest, FlagsDoNotChangeTheOrder) {
                                              AddBridge(EUartKind::Loopback, "c").SocketPath()};
     EXPECT_EQ(WalkedSockets(GetParam().nFirstFlag, GetParam().nNextFlag), vExpected);
     // The start's walk to a position reaches the same bridge whatever the flags.
-    void* hThird = Track(OpenBridgeAt(2, GetParam().nFirstFlag, GetParam().nNextFlag));
+    void* hThird = Track(WalkTo(2, GetParam().nFirstFlag, GetParam().nNextFlag));
     ASSERT_NE(hThird, nullptr);
     EXPECT_EQ(PeerPath(HandleFd(hThird)), vExpected[2]);
 }
@@ -78,23 +88,24 @@ TEST_F(WalkTest, NullAfterTheLastBridgeAndOnEveryCallAfter) {
     for (int i = 0; i < 3; ++i) {
         AddBridge();
     }
-    ASSERT_NE(Track(m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1)), nullptr);
-    ASSERT_NE(Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1)), nullptr);
-    ASSERT_NE(Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1)), nullptr);
+    ASSERT_NE(Track(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
+    ASSERT_NE(Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
+    ASSERT_NE(Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1)), nullptr) << "call " << i;
+        EXPECT_EQ(Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr)
+            << "call " << i;
     }
     // A bridge attached after the walk ran out does not revive it; a new walk finds it.
     const std::string strLate = AddBridge(EUartKind::Loopback, "zz").SocketPath();
-    EXPECT_EQ(Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1)), nullptr);
+    EXPECT_EQ(Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
     EXPECT_EQ(WalkedSockets().back(), strLate);
 }
 
 TEST_F(WalkTest, NoBridgeGivesNullAndAnEmptyList) {
-    EXPECT_EQ(Track(m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1)), nullptr);
-    EXPECT_EQ(Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1)), nullptr);
+    EXPECT_EQ(Track(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
+    EXPECT_EQ(Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
     EXPECT_EQ(RefreshWalk(), 0);
-    EXPECT_EQ(m_api.pfnExist(kVendor, kProduct), 0);
+    EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 0);
 }
 
 TEST_F(WalkTest, RefreshOpensAndClosesEachBridgeOnce) {
@@ -138,8 +149,8 @@ TEST_F(WalkTest, StartWalkLeavesOnlyTheChosenBridgeOpen) {
     EXPECT_EQ(vBridges[2]->NextEvent(), "open");
     EXPECT_EQ(vBridges[2]->NextEvent(), "open");
     EXPECT_EQ(vBridges[2]->NextEvent(200ms), std::nullopt);
-    EXPECT_EQ(m_api.pfnClose(hTx), 1);
-    EXPECT_EQ(m_api.pfnClose(hRx), 1);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hTx), 1);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hRx), 1);
     EXPECT_EQ(vBridges[2]->NextEvent(), "close");
     EXPECT_EQ(vBridges[2]->NextEvent(), "close");
 }
@@ -160,9 +171,10 @@ class OtherIdTest : public WalkTest, public testing::WithParamInterface<IdCase> 
 
 TEST_P(OtherIdTest, FindsNoVirtualBridge) {
     AddBridge();
-    EXPECT_EQ(Track(m_api.pfnOpenFirst(GetParam().nVendor, GetParam().nProduct, 0, 0, 1)), nullptr);
-    EXPECT_EQ(m_api.pfnExist(GetParam().nVendor, GetParam().nProduct), 0);
-    EXPECT_EQ(m_api.pfnExist(kVendor, kProduct), 1);
+    EXPECT_EQ(Track(m_api.pfnOpenFirstHIDDevice(GetParam().nVendor, GetParam().nProduct, 0, 0, 1)),
+              nullptr);
+    EXPECT_EQ(m_api.pfnHIDDeviceExist(GetParam().nVendor, GetParam().nProduct), 0);
+    EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OtherIdTest, testing::ValuesIn(kOtherIds),
@@ -178,33 +190,33 @@ TEST_F(WalkTest, SocketLeftByAKilledBridgeIsSkipped) {
 TEST_F(WalkTest, OnlyAStaleSocketIsNoBridge) {
     ::mkdir((Dir() + "/bridges").c_str(), 0700);
     BindSocketAt(BridgeSocketPath(Dir() + "/bridges", "a"), true);
-    EXPECT_EQ(m_api.pfnExist(kVendor, kProduct), 0);
-    EXPECT_EQ(Track(m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1)), nullptr);
+    EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 0);
+    EXPECT_EQ(Track(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
 }
 
 TEST_F(WalkTest, BridgeUnpluggedDuringAWalkIsSkipped) {
     const std::string strA = AddBridge(EUartKind::Loopback, "a").SocketPath();
     CInProcessBridge& b = AddBridge(EUartKind::Loopback, "b");
     const std::string strC = AddBridge(EUartKind::Loopback, "c").SocketPath();
-    void* hFirst = Track(m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1));
+    void* hFirst = Track(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1));
     ASSERT_NE(hFirst, nullptr);
     EXPECT_EQ(PeerPath(HandleFd(hFirst)), strA);
     b.Unplug();
-    void* hNext = Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1));
+    void* hNext = Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1));
     ASSERT_NE(hNext, nullptr);
     EXPECT_EQ(PeerPath(HandleFd(hNext)), strC);
-    EXPECT_EQ(Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1)), nullptr);
+    EXPECT_EQ(Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
 }
 
 TEST_F(WalkTest, BridgeAttachedDuringAWalkWaitsForTheNextWalk) {
     AddBridge(EUartKind::Loopback, "a");
     AddBridge(EUartKind::Loopback, "c");
-    ASSERT_NE(Track(m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1)), nullptr);
+    ASSERT_NE(Track(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
     const std::string strB = AddBridge(EUartKind::Loopback, "b").SocketPath();
-    void* hNext = Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1));
+    void* hNext = Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1));
     ASSERT_NE(hNext, nullptr);
     EXPECT_NE(PeerPath(HandleFd(hNext)), strB);
-    EXPECT_EQ(Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1)), nullptr);
+    EXPECT_EQ(Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
     EXPECT_EQ(RefreshWalk(), 3);
 }
 

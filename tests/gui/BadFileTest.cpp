@@ -92,7 +92,7 @@ QPlainTextEdit* TxEdit(CTavrinDlg& dlg) {
 // What one Open File did.
 struct Outcome {
     QStringList messages;
-    std::u16string text; // m_strTx afterwards
+    std::u16string text; // the dialog's TX text afterwards
     int boxBlocks = 0;
     QString boxFirstLine;
     QString boxText; // the box's whole text, for texts of up to a few MB
@@ -111,7 +111,7 @@ Outcome OpenThroughDialog(const std::string& name, const std::string& path,
     CMessageBoxWatcher boxes;
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
-        dlg.m_strTx = kOldText;
+        dlg.SetTxText(kOldText);
         dlg.UpdateData(FALSE);
         ResetPeakMemory();
         CLoadWatch watch(dlg, [&] {
@@ -123,7 +123,7 @@ Outcome OpenThroughDialog(const std::string& name, const std::string& path,
         Button(dlg, IDC_BTN_OPENFILE)->click();
         watch.Finish();
         outcome.peakMiB = PeakMemoryMiB();
-        outcome.text = dlg.m_strTx;
+        outcome.text = dlg.GetTxText();
         outcome.started = watch.Started();
         outcome.keptOldText = watch.KeptTheOldText();
         outcome.gapMs = watch.LongestGapMs();
@@ -338,7 +338,7 @@ TEST_F(BadFileTest, ClosingTheDialogDuringALoadEndsItCleanly) {
     bool bStarted = false;
     bool bSecondRefused = false;
     const long long result = RunDialog(dlg, [&] {
-        dlg.m_strTx = kOldText;
+        dlg.SetTxText(kOldText);
         dlg.UpdateData(FALSE);
         CLoadWatch watch(dlg, [&] {
             bStarted = true;
@@ -352,7 +352,7 @@ TEST_F(BadFileTest, ClosingTheDialogDuringALoadEndsItCleanly) {
         });
         const CFileDialogAnswer answer(path);
         Button(dlg, IDC_BTN_OPENFILE)->click();
-        EXPECT_EQ(dlg.m_strTx, kOldText);
+        EXPECT_EQ(dlg.GetTxText(), kOldText);
     });
     EXPECT_TRUE(bStarted);
     EXPECT_TRUE(bSecondRefused);

@@ -5,6 +5,7 @@
 #include "tests/support/PooledThreads.h"
 
 #include "platform/WinApp.h"
+#include "tests/gui/RxListText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         const auto* devices = qobject_cast<QComboBox*>(dlg.GetDlgItemWidget(IDC_COMBO_DEVICE));
         std::printf("open %d\n", dlg.GetWidget()->isVisible() ? 1 : 0);
         std::printf("devices %d\n", devices->count());
-        std::printf("rx %d\n", dlg.m_listRx.GetCount());
+        std::printf("rx %d\n", RxList(dlg).GetCount());
         dlg.OnBnClickedRefresh();
         std::printf("devices after refresh %d\n", devices->count());
     });

@@ -1,7 +1,7 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/gui/PtyEnd.h"
+#include "tests/support/PtyEnd.h"
 #include "tests/gui/RxListText.h"
 
 #include <QComboBox>
@@ -26,7 +26,7 @@ TEST_F(ConnectionTest, BytesFromTheUartShowAsHexLinesAcrossReports) {
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
         Button(dlg, IDC_BTN_START)->click();
-        ASSERT_TRUE(dlg.m_bRunning);
+        ASSERT_TRUE(dlg.IsRunning());
         EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Stop");
         EXPECT_TRUE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
         EXPECT_EQ(bridge.WaitForLine("config"), "config 9600 8N1");
@@ -52,12 +52,12 @@ TEST_F(ConnectionTest, BytesFromTheUartShowAsHexLinesAcrossReports) {
         EXPECT_EQ(RxLines(dlg), expected);
         EXPECT_EQ(RxLines(dlg).size(), expected.size());
         std::u16string selected;
-        dlg.m_listRx.GetText(dlg.m_listRx.GetCurSel(), selected);
+        RxList(dlg).GetText(RxList(dlg).GetCurSel(), selected);
         EXPECT_EQ(selected,
                   expected.back().empty() ? expected[expected.size() - 2] : expected.back());
 
         Button(dlg, IDC_BTN_START)->click();
-        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(dlg.IsRunning());
         EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Start");
         EXPECT_FALSE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
         EXPECT_EQ(RxLines(dlg), expected) << "stopping keeps the list";
@@ -86,7 +86,7 @@ TEST_P(SettingChangeTest, ChangingASettingWhileRunningReconnects) {
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down);
         EXPECT_EQ(bridge.WaitForLine("config", before), GetParam().expectedConfig);
-        EXPECT_TRUE(dlg.m_bRunning);
+        EXPECT_TRUE(dlg.IsRunning());
         // The bridge may see the new handles before the old ones' hang-up.
         auto lines = bridge.Lines();
         std::vector<std::string> changed(lines.begin() + static_cast<std::ptrdiff_t>(before),
@@ -119,7 +119,7 @@ TEST_F(ConnectionTest, ChangingTheDeviceWhileRunningMovesTheConnection) {
         devices->setFocus();
         QTest::keyClick(devices, Qt::Key_Down);
         EXPECT_EQ(second.WaitForLine("config"), "config 9600 8N1");
-        EXPECT_TRUE(dlg.m_bRunning);
+        EXPECT_TRUE(dlg.IsRunning());
         EXPECT_TRUE(PumpUntil([&] {
             return first.CountLines("close") == first.CountLines("open");
         })) << "nothing stays open on the first bridge";
@@ -136,7 +136,7 @@ TEST_F(ConnectionTest, SelectionChangeWhileIdleTouchesNoBridge) {
         QTest::keyClick(baud, Qt::Key_Down);
         PumpUntil([] { return false; }, std::chrono::milliseconds(200));
         EXPECT_EQ(bridge.Lines().size(), before);
-        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(dlg.IsRunning());
     });
 }
 
@@ -145,7 +145,7 @@ TEST_F(ConnectionTest, StartWithoutABridgeSaysSoAndStaysIdle) {
     RunDialog(dlg, [&] {
         Button(dlg, IDC_BTN_START)->click();
         EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Texts().isEmpty(); }));
-        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(dlg.IsRunning());
         EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Start");
         EXPECT_FALSE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
     });
@@ -157,7 +157,7 @@ TEST_F(ConnectionTest, ABridgeAttachedAfterAnEmptyRefreshStarts) {
     RunDialog(dlg, [&] {
         CChildProcess& bridge = AttachPty();
         Button(dlg, IDC_BTN_START)->click(); // the empty list gives position -1
-        EXPECT_TRUE(dlg.m_bRunning);
+        EXPECT_TRUE(dlg.IsRunning());
         EXPECT_EQ(bridge.WaitForLine("config"), "config 9600 8N1");
     });
 }
@@ -176,23 +176,23 @@ TEST_F(ConnectionTest, StopAndClearRxDuringAFlood) {
                 far.Write(chunk);
             }
         });
-        EXPECT_TRUE(PumpUntil([&] { return dlg.m_listRx.GetCount() > 20; }));
+        EXPECT_TRUE(PumpUntil([&] { return RxList(dlg).GetCount() > 20; }));
         Button(dlg, IDC_BTN_CLEARRX)->click();
-        EXPECT_LE(dlg.m_listRx.GetCount(), 1);
+        EXPECT_LE(RxList(dlg).GetCount(), 1);
         std::u16string first;
-        dlg.m_listRx.GetText(0, first);
+        RxList(dlg).GetText(0, first);
         EXPECT_EQ(first, u"");
-        EXPECT_TRUE(PumpUntil([&] { return dlg.m_listRx.GetCount() > 5; }));
+        EXPECT_TRUE(PumpUntil([&] { return RxList(dlg).GetCount() > 5; }));
         for (const std::u16string& line : RxLines(dlg)) {
             EXPECT_EQ(line.size() % 3, 0u);
             EXPECT_LE(line.size(), 96u);
         }
         Button(dlg, IDC_BTN_START)->click();
-        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(dlg.IsRunning());
         EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Start");
-        const int count = dlg.m_listRx.GetCount();
+        const int count = RxList(dlg).GetCount();
         PumpUntil([] { return false; }, std::chrono::milliseconds(100));
-        EXPECT_EQ(dlg.m_listRx.GetCount(), count) << "nothing arrives after Stop";
+        EXPECT_EQ(RxList(dlg).GetCount(), count) << "nothing arrives after Stop";
         flooding = false;
         flood.join();
     });
@@ -206,9 +206,9 @@ TEST_F(ConnectionTest, StopWhileTheBridgeIsQuietEndsTheReader) {
         Button(dlg, IDC_BTN_START)->click();
         ASSERT_FALSE(bridge.WaitForLine("config").empty());
         Button(dlg, IDC_BTN_START)->click();
-        EXPECT_FALSE(dlg.m_bRunning);
-        EXPECT_FALSE(dlg.m_bReaderAlive);
-        EXPECT_EQ(dlg.m_pReaderThread, nullptr);
+        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_FALSE(dlg.IsReaderRunning());
+        EXPECT_FALSE(dlg.IsReaderRunning());
     });
     EXPECT_TRUE(PumpUntil([&] { return bridge.CountLines("close") == 3; }));
 }
@@ -218,10 +218,10 @@ TEST_F(ConnectionTest, UnplugEndsTheConnectionAndSaysSo) {
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
         Button(dlg, IDC_BTN_START)->click();
-        ASSERT_TRUE(dlg.m_bRunning);
+        ASSERT_TRUE(dlg.IsRunning());
         m_bridges.Detach(0);
         EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Texts().isEmpty(); }));
-        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(dlg.IsRunning());
         EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Start");
         EXPECT_FALSE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
     });
@@ -234,10 +234,10 @@ TEST_F(ConnectionTest, ClosingTheDialogWhileRunningClosesBothHandles) {
         CTavrinDlg dlg;
         RunDialog(dlg, [&] {
             Button(dlg, IDC_BTN_START)->click();
-            ASSERT_TRUE(dlg.m_bRunning);
+            ASSERT_TRUE(dlg.IsRunning());
         });
-        EXPECT_FALSE(dlg.m_bRunning);
-        EXPECT_EQ(dlg.m_pReaderThread, nullptr);
+        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_FALSE(dlg.IsReaderRunning());
     }
     EXPECT_TRUE(PumpUntil([&] { return bridge.CountLines("close") == 3; }));
 }

@@ -2,6 +2,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualBridges.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,22 +41,6 @@ private:
     QTimer m_timer;
     QStringList m_texts;
     QStringList m_captions;
-};
-
-// Virtual bridges attached in a private folder that the companion library is pointed at.
-class CVirtualBridges {
-public:
-    CVirtualBridges();
-    ~CVirtualBridges();
-    // Attaches one more bridge; extra arguments such as "--pty" or "--pace".
-    CChildProcess& Attach(std::vector<std::string> args = {"--loopback"});
-    CChildProcess& Bridge(std::size_t index) { return *m_bridges.at(index); }
-    void Detach(std::size_t index);
-    const std::string& Dir() const { return m_dir.Path(); }
-
-private:
-    CTempDir m_dir;
-    std::vector<std::unique_ptr<CChildProcess>> m_bridges;
 };
 
 // Where tests leave files for a reviewer: the build's folder of test output.

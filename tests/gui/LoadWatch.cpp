@@ -10,7 +10,7 @@
 #include <string>
 
 CLoadWatch::CLoadWatch(CTavrinDlg& dlg, std::function<void()> onStart)
-    : m_dlg(dlg), m_onStart(std::move(onStart)), m_oldText(dlg.m_strTx) {
+    : m_dlg(dlg), m_onStart(std::move(onStart)), m_oldText(dlg.GetTxText()) {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(10);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
@@ -41,7 +41,7 @@ void CLoadWatch::Tick() {
         return;
     }
     const auto* box = qobject_cast<QPlainTextEdit*>(m_dlg.GetDlgItemWidget(IDC_EDIT_TX));
-    if (m_dlg.m_strTx != m_oldText || box->toPlainText().toStdU16String() != m_oldText) {
+    if (m_dlg.GetTxText() != m_oldText || box->toPlainText().toStdU16String() != m_oldText) {
         m_keptOldText = false;
     }
 }

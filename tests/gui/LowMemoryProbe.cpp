@@ -26,9 +26,12 @@
 
 namespace {
 
-// Room left above what the process maps when the limit is set: enough for the window to go
-// on (a converting thread's stack among it), too little for a text of megabytes.
-constexpr rlim_t kMarginBytes = rlim_t{12} << 20;
+// Room left above what the process maps when the limit is set. For Open File: enough for
+// the file dialog and its threads, far too little for the text of a file of 64 GiB. For
+// Write TX: enough for the window to go on and for a converting thread's stack, too little
+// for the reports of a text of megabytes.
+constexpr rlim_t kOpenMarginBytes = rlim_t{256} << 20;
+constexpr rlim_t kWriteMarginBytes = rlim_t{12} << 20;
 
 rlim_t MappedBytes() {
     std::ifstream status("/proc/self/status");
@@ -75,7 +78,7 @@ QString LongText() {
 
 void OpenUnderLimit(CTavrinDlg& dlg, const char* path) {
     SetTxText(dlg, "01 02");
-    SetAddressSpaceLimit(MappedBytes() + kMarginBytes);
+    SetAddressSpaceLimit(MappedBytes() + kOpenMarginBytes);
     const CFileDialogAnswer answer(path);
     Button(dlg, IDC_BTN_OPENFILE)->click();
     SetAddressSpaceLimit(RLIM_INFINITY);
@@ -91,7 +94,7 @@ void WriteUnderLimit(CTavrinDlg& dlg, bool bTakenIn) {
     if (bTakenIn) {
         dlg.UpdateData(TRUE);
     }
-    SetAddressSpaceLimit(MappedBytes() + kMarginBytes);
+    SetAddressSpaceLimit(MappedBytes() + kWriteMarginBytes);
     Button(dlg, IDC_BTN_WRITETX)->click();
     SetAddressSpaceLimit(RLIM_INFINITY);
     // Anything sent would come back through the loopback by now.

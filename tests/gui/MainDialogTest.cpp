@@ -3,6 +3,7 @@
 
 #include "platform/DialogUnits.h"
 #include "res/ResourceTypes.h"
+#include "tests/gui/RxListText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,13 +54,13 @@ TEST_F(MainDialogTest, StartsWithTheFirstSelectionsAndOneEmptyRxLine) {
         EXPECT_EQ(Combo(dlg, IDC_COMBO_DEVICE)->currentIndex(), -1);
         EXPECT_FALSE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
         EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Start");
-        ASSERT_EQ(dlg.m_listRx.GetCount(), 1);
+        ASSERT_EQ(RxList(dlg).GetCount(), 1);
         std::u16string line = u"x";
-        dlg.m_listRx.GetText(0, line);
+        RxList(dlg).GetText(0, line);
         EXPECT_EQ(line, u"");
         EXPECT_EQ(dlg.GetWidget()->focusWidget(), dlg.GetDlgItemWidget(IDCANCEL));
         EXPECT_EQ(dlg.GetWidget()->windowTitle(), "Marovia Tavrin Demo");
-        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(dlg.IsRunning());
     });
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
@@ -116,7 +117,7 @@ TEST_P(DialogEndTest, EndsThroughOkOrCancel) {
         GetParam().end(dlg);
     });
     EXPECT_EQ(result, GetParam().expectedResult);
-    EXPECT_EQ(dlg.m_nBaudIndex, GetParam().expectedBaudIndex);
+    EXPECT_EQ(dlg.GetBaudIndex(), GetParam().expectedBaudIndex);
 }
 
 const EndCase kEndCases[] = {
@@ -156,7 +157,7 @@ TEST_F(MainDialogTest, EnterInTheTxBoxStartsANewLine) {
         QTest::keyClicks(edit, "02");
         EXPECT_TRUE(dlg.GetWidget()->isVisible());
         dlg.UpdateData(TRUE);
-        EXPECT_EQ(dlg.m_strTx, u"01\r\n02");
+        EXPECT_EQ(dlg.GetTxText(), u"01\r\n02");
         QTest::keyClick(edit, Qt::Key_Tab); // Tab leaves the box
         EXPECT_NE(QApplication::focusWidget(), edit);
     });
@@ -169,37 +170,37 @@ TEST_F(MainDialogTest, TakingInTheTxBoxSeesEveryChangeSinceTheLastExchange) {
     RunDialog(dlg, [&] {
         auto* edit = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX));
         ASSERT_NE(edit, nullptr);
-        dlg.m_strTx = u"01 02";
+        dlg.SetTxText(u"01 02");
         dlg.UpdateData(FALSE);
         dlg.UpdateData(TRUE);
-        EXPECT_EQ(dlg.m_strTx, u"01 02");
+        EXPECT_EQ(dlg.GetTxText(), u"01 02");
 
         // The member changed without being put out: the box's text wins, as it holds it.
-        dlg.m_strTx = u"03 04";
+        dlg.SetTxText(u"03 04");
         dlg.UpdateData(TRUE);
-        EXPECT_EQ(dlg.m_strTx, u"01 02");
+        EXPECT_EQ(dlg.GetTxText(), u"01 02");
 
         edit->moveCursor(QTextCursor::End);
         edit->insertPlainText(QStringLiteral("\n05"));
         dlg.UpdateData(TRUE);
-        EXPECT_EQ(dlg.m_strTx, u"01 02\r\n05");
+        EXPECT_EQ(dlg.GetTxText(), u"01 02\r\n05");
 
         edit->undo();
         dlg.UpdateData(TRUE);
-        EXPECT_EQ(dlg.m_strTx, u"01 02");
+        EXPECT_EQ(dlg.GetTxText(), u"01 02");
 
         // A document put in place of the box's own.
         auto* document = new QTextDocument(QStringLiteral("06"), edit);
         document->setDocumentLayout(new QPlainTextDocumentLayout(document));
         edit->setDocument(document);
         dlg.UpdateData(TRUE);
-        EXPECT_EQ(dlg.m_strTx, u"06");
+        EXPECT_EQ(dlg.GetTxText(), u"06");
 
         // Every character comes out as the box holds it: a no-break space stays inside its
         // token, and only the box's line ends become CR LF.
         edit->setPlainText(QString::fromStdU16String(u"41\u00A042\u2028\u00FF\n43"));
         dlg.UpdateData(TRUE);
-        EXPECT_EQ(dlg.m_strTx, u"41\u00A042\u2028\u00FF\r\n43");
+        EXPECT_EQ(dlg.GetTxText(), u"41\u00A042\u2028\u00FF\r\n43");
     });
 }
 

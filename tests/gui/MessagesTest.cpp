@@ -1,6 +1,5 @@
 #include "platform/Messages.h"
 #include "platform/Dialog.h"
-#include "platform/Thread.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include "res/Resource.h"
@@ -9,8 +8,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
 
 namespace {
 
@@ -37,50 +34,6 @@ protected:
         return &map;
     }
 };
-
-struct Worker {
-    CProbeDlg* dlg;
-    std::atomic<LRESULT> result{-1};
-    std::atomic<bool> done{false};
-};
-
-UINT SendProbe(LPVOID param) {
-    auto* worker = static_cast<Worker*>(param);
-    worker->result = SendMessageW(worker->dlg, WM_PROBE, 21, 0);
-    worker->done = true;
-    return 0;
-}
-
-TEST(MessagesTest, ASendFromAWorkerRunsOnTheUiThreadAndReturnsTheResult) {
-    CProbeDlg dlg;
-    RunDialog(dlg, [&] {
-        Worker worker{&dlg};
-        auto thread = AfxBeginThread(&SendProbe, &worker);
-        ASSERT_NE(thread, nullptr);
-        EXPECT_TRUE(PumpUntil([&] { return worker.done.load(); }));
-        thread.reset();
-        EXPECT_EQ(worker.result, 42);
-        EXPECT_EQ(dlg.handled, 1);
-        EXPECT_TRUE(dlg.ranOnUiThread);
-    });
-}
-
-TEST(MessagesTest, RefusedSendsReturnWithoutTheirHandler) {
-    CProbeDlg dlg;
-    RunDialog(dlg, [&] {
-        Worker worker{&dlg};
-        auto thread = AfxBeginThread(&SendProbe, &worker);
-        // The UI thread does not pump, so the send waits; refusing it ends the wait.
-        QThread::msleep(50);
-        EXPECT_FALSE(worker.done);
-        thread->RefuseSends();
-        thread.reset(); // joins: the worker got out without the UI thread's help
-        EXPECT_TRUE(worker.done);
-        EXPECT_EQ(worker.result, 0);
-        PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-        EXPECT_EQ(dlg.handled, 0) << "the abandoned message is not handled later either";
-    });
-}
 
 TEST(MessagesTest, PostedMessagesRunLaterAndOnlyWhileTheWindowExists) {
     CProbeDlg dlg;

@@ -4,7 +4,7 @@
 
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/gui/PtyEnd.h"
+#include "tests/support/PtyEnd.h"
 #include "tests/gui/RxListText.h"
 
 #include <QPushButton>
@@ -40,7 +40,7 @@ TEST_P(PasteTest, EveryByteShowsInTheRxListInOrder) {
         CPtyEnd far(m_linkPaths[0]);
         ASSERT_TRUE(far.Valid());
         Button(dlg, IDC_BTN_START)->click();
-        ASSERT_TRUE(dlg.m_bRunning);
+        ASSERT_TRUE(dlg.IsRunning());
         ASSERT_FALSE(bridge.WaitForLine("config").empty());
 
         std::mt19937 random(5);
@@ -55,7 +55,7 @@ TEST_P(PasteTest, EveryByteShowsInTheRxListInOrder) {
         }
         const std::vector<std::u16string> expected = ExpectedRxLines(bytes);
         EXPECT_TRUE(PumpUntil([&] { return RxLines(dlg) == expected; }))
-            << dlg.m_listRx.GetCount() << " lines of " << expected.size();
+            << RxList(dlg).GetCount() << " lines of " << expected.size();
         EXPECT_EQ(RxLines(dlg), expected);
     });
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join("; ").toStdString();

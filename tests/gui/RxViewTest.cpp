@@ -1,6 +1,7 @@
 #include "app/TavrinDlg.h"
+#include "platform/DataReport.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "transfer/DataReport.h"
+#include "tests/gui/RxListText.h"
 
 #include <QAccessible>
 #include <QWidget>
@@ -62,17 +63,17 @@ TEST_P(RxViewTest, AppliesOneReportToTheList) {
     const RxCase& c = GetParam();
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
-        dlg.m_listRx.ResetContent();
+        RxList(dlg).ResetContent();
         for (const std::u16string& line : c.before) {
-            dlg.m_listRx.AddString(line);
+            RxList(dlg).AddString(line);
         }
         dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(c.report.data()), 0);
-        std::vector<std::u16string> after(static_cast<std::size_t>(dlg.m_listRx.GetCount()));
+        std::vector<std::u16string> after(static_cast<std::size_t>(RxList(dlg).GetCount()));
         for (std::size_t i = 0; i < after.size(); ++i) {
-            dlg.m_listRx.GetText(static_cast<int>(i), after[i]);
+            RxList(dlg).GetText(static_cast<int>(i), after[i]);
         }
         EXPECT_EQ(after, c.after);
-        EXPECT_EQ(dlg.m_listRx.GetCurSel(), c.selected);
+        EXPECT_EQ(RxList(dlg).GetCurSel(), c.selected);
     });
 }
 
@@ -86,12 +87,12 @@ TEST(RxViewClearTest, ClearRxLeavesOneEmptyLine) {
         for (int i = 0; i < 10; ++i) {
             dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
         }
-        ASSERT_GT(dlg.m_listRx.GetCount(), 5);
+        ASSERT_GT(RxList(dlg).GetCount(), 5);
         dlg.OnBnClickedClearRx();
-        ASSERT_EQ(dlg.m_listRx.GetCount(), 1);
+        ASSERT_EQ(RxList(dlg).GetCount(), 1);
         dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
         std::u16string line;
-        dlg.m_listRx.GetText(0, line);
+        RxList(dlg).GetText(0, line);
         EXPECT_EQ(line, Tokens(31)) << "the next report starts on the new empty line";
     });
 }

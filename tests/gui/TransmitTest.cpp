@@ -1,6 +1,7 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/gui/PtyEnd.h"
+#include "tests/support/PtyEnd.h"
+#include "tests/gui/RxListText.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>
@@ -60,7 +61,7 @@ protected:
             CPtyEnd far(m_linkPaths.back());
             ASSERT_TRUE(far.Valid());
             Button(dlg, IDC_BTN_START)->click();
-            ASSERT_TRUE(dlg.m_bRunning);
+            ASSERT_TRUE(dlg.IsRunning());
             ASSERT_FALSE(bridge.WaitForLine("config").empty());
             steps(dlg, far, bridge);
         });
@@ -92,7 +93,7 @@ TEST_F(TransmitTest, AnInvalidTokenRefusesTheWholeText) {
         EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Texts().isEmpty(); }));
         PumpUntil([] { return false; }, std::chrono::milliseconds(100));
         EXPECT_TRUE(far.Received().empty());
-        EXPECT_TRUE(dlg.m_bRunning);
+        EXPECT_TRUE(dlg.IsRunning());
     });
     EXPECT_EQ(m_boxes.Texts(),
               QStringList({R"(Invalid hex token "0x" (token 4): nothing was sent.)"}));
@@ -108,7 +109,7 @@ TEST_F(TransmitTest, WhitespaceAloneSendsNothingAndSaysNothing) {
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
 
-// Write TX lends m_strTx to its conversion while it dispatches messages. What it finds
+// Write TX lends its TX text to its conversion while it dispatches messages. What it finds
 // there afterwards must be what the last data exchange left, whatever ran meanwhile.
 struct LendCase {
     const char* name;
@@ -143,11 +144,11 @@ TEST_P(TxLendTest, TheTextComesBackUnlessAnotherHandlerExchangedIt) {
         }
         dlg.OnBnClickedWriteTx();
         EXPECT_EQ(bRan, c.meanwhile != nullptr) << "it must run during the conversion";
-        const std::u16string strAfter = dlg.m_strTx;
+        const std::u16string strAfter = dlg.GetTxText();
         // The member agrees with the box, as a fresh exchange shows.
         dlg.UpdateData(TRUE);
-        EXPECT_EQ(strAfter, dlg.m_strTx);
-        EXPECT_EQ(dlg.m_strTx.empty(), !c.bBoxKept);
+        EXPECT_EQ(strAfter, dlg.GetTxText());
+        EXPECT_EQ(dlg.GetTxText().empty(), !c.bBoxKept);
     });
 }
 
@@ -218,7 +219,7 @@ TEST_F(TransmitTest, APacedWriteKeepsTheWindowResponsiveAndShowsProgress) {
         EXPECT_TRUE(disabledMeanwhile);
         EXPECT_EQ(Button(dlg, IDC_BTN_WRITETX)->text(), "Write TX");
         std::u16string line;
-        dlg.m_listRx.GetText(0, line);
+        RxList(dlg).GetText(0, line);
         EXPECT_EQ(line, u"42 43 ");
         EXPECT_TRUE(PumpUntil([&] { return far.Received() == bytes; }));
     });
@@ -230,7 +231,7 @@ TEST_F(TransmitTest, StopDuringAWriteEndsItAfterTheReportInFlight) {
         SetTxText(dlg, TxText(bytes));
         QTimer::singleShot(300, [&] { Button(dlg, IDC_BTN_START)->click(); });
         Button(dlg, IDC_BTN_WRITETX)->click();
-        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(dlg.IsRunning());
         EXPECT_FALSE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
         EXPECT_EQ(Button(dlg, IDC_BTN_WRITETX)->text(), "Write TX");
         EXPECT_TRUE(PumpUntil([&] { return bridge.CountLines("close") == 3; }));
@@ -250,7 +251,7 @@ TEST_F(TransmitTest, UnplugDuringAWriteEndsTheConnectionAndSaysSo) {
         QTimer::singleShot(300, [&] { m_bridges.Detach(0); });
         Button(dlg, IDC_BTN_WRITETX)->click();
         EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Texts().isEmpty(); }));
-        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(dlg.IsRunning());
         EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Start");
     });
     EXPECT_EQ(m_boxes.Texts(), QStringList({"The Marovia HID_USB Bridge was disconnected"}));

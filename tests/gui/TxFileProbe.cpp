@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     CTavrinDlg dlg;
     std::printf("readable %d\n", access(argv[1], R_OK) == 0 ? 1 : 0);
     RunDialog(dlg, [&] {
-        dlg.m_strTx = u"01 02";
+        dlg.SetTxText(u"01 02");
         dlg.UpdateData(FALSE);
         CLoadWatch watch(dlg);
         const CFileDialogAnswer answer(argv[1]);

@@ -41,7 +41,7 @@ void ExpectShownAsSettingTheTextWould(CTavrinDlg& dlg) {
 
     CWnd box;
     box.Attach(edit);
-    box.SetWindowText(dlg.m_strTx);
+    box.SetWindowText(dlg.GetTxText());
     EXPECT_EQ(edit->toPlainText(), loadedText);
     EXPECT_EQ(edit->grab().toImage(), loaded);
     EXPECT_EQ(edit->document()->blockCount(), document.blockCount());
@@ -99,7 +99,7 @@ TEST_P(TxFileTest, LoadsTheTokensSixteenToALine) {
         SetTxBox(dlg, "old text");
         CFileDialogAnswer answer(path);
         Button(dlg, IDC_BTN_OPENFILE)->click();
-        EXPECT_EQ(QString::fromStdU16String(dlg.m_strTx),
+        EXPECT_EQ(QString::fromStdU16String(dlg.GetTxText()),
                   QString::fromUtf8(GetParam().expected).replace("\n", "\r\n"));
         EXPECT_EQ(answer.m_filters, QStringList({"Text File(*.txt) (*.txt)"}));
         EXPECT_EQ(answer.m_suffix, "txt");

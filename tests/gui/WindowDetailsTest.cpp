@@ -1,6 +1,9 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/gui/PtyEnd.h"
+#include "tests/support/PtyEnd.h"
+#include "tests/gui/RxListText.h"
+
+#include "platform/WinApp.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -136,7 +139,7 @@ TEST_F(WindowDetailsTest, ReceivedDataKeepsFlowingWhileTheAboutBoxIsOpen) {
         CAboutAnswer about([&] {
             far.Write({0x12, 0x34});
             PumpUntil([&] {
-                dlg.m_listRx.GetText(0, lineSeenWhileOpen);
+                RxList(dlg).GetText(0, lineSeenWhileOpen);
                 return !lineSeenWhileOpen.empty();
             });
         });
@@ -162,7 +165,7 @@ TEST_F(WindowDetailsTest, LabelsTxTextAndRxLinesAreBlueButtonsAreNot) {
                 << button->text().toStdString();
         }
         EXPECT_FALSE(window->windowIcon().isNull());
-        EXPECT_EQ(dlg.OnQueryDragIcon(), dlg.m_hIcon);
+        EXPECT_EQ(dlg.OnQueryDragIcon(), AfxGetApp()->LoadIcon(IDR_MAINFRAME));
     });
 }
 

@@ -12,7 +12,7 @@ CGuestFixture::CGuestFixture() : m_api(Dorvel()) {}
 
 CGuestFixture::~CGuestFixture() {
     for (void* hHandle : m_vHandles) {
-        m_api.pfnClose(hHandle);
+        m_api.pfnCloseHIDDevice(hHandle);
     }
     while (!m_vBridges.empty()) {
         m_vBridges.pop_back();
@@ -33,16 +33,16 @@ void* CGuestFixture::Track(void* hHandle) {
 
 std::int32_t CGuestFixture::Close(void* hHandle) {
     std::erase(m_vHandles, hHandle);
-    return m_api.pfnClose(hHandle);
+    return m_api.pfnCloseHIDDevice(hHandle);
 }
 
 void* CGuestFixture::OpenAt(int nPosition, std::int32_t nFirstFlag) {
-    void* hHandle = m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, nFirstFlag);
+    void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, nFirstFlag);
     for (int i = 0; i < nPosition; ++i) {
         if (hHandle != nullptr) {
-            m_api.pfnClose(hHandle);
+            m_api.pfnCloseHIDDevice(hHandle);
         }
-        hHandle = m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1);
+        hHandle = m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1);
     }
     return Track(hHandle);
 }

@@ -29,7 +29,7 @@ protected:
     // -1 for none.
     int BridgeOf(void* hHandle) const;
 
-    const DorvelApi& m_api;
+    const BridgeEntryPoints& m_api;
 
 private:
     std::vector<std::unique_ptr<CKernelBridge>> m_vBridges;

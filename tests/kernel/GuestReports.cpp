@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <unistd.h>
 
-ReportReadResult ReadReportWithin(HANDLE hHandle, Report33& report,
+ReportReadResult ReadReportWithin(HANDLE hHandle, DataReport& report,
                                   std::chrono::milliseconds timeout) {
     CWakeEvent wake;
     const CWakeAfter bound(wake, timeout);
     return ReadReport(hHandle, report, wake);
 }
 
-std::vector<std::uint8_t> ReportPayload(const Report33& report) {
+std::vector<std::uint8_t> ReportPayload(const DataReport& report) {
     const std::size_t nLength = std::min<std::size_t>(report[1], report.size() - 2);
     return {report.begin() + 2, report.begin() + 2 + static_cast<std::ptrdiff_t>(nLength)};
 }

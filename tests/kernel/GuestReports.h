@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/DataReport.h"
 #include "platform/ReportIo.h"
-#include "transfer/DataReport.h"
 
 #include <chrono>
 #include <cstdint>
@@ -13,11 +13,11 @@
 
 // One input report through the application's ReadReport; Woken when none came within the
 // timeout.
-ReportReadResult ReadReportWithin(HANDLE hHandle, Report33& report,
+ReportReadResult ReadReportWithin(HANDLE hHandle, DataReport& report,
                                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // The payload of an input report (report byte 1 tells its length).
-std::vector<std::uint8_t> ReportPayload(const Report33& report);
+std::vector<std::uint8_t> ReportPayload(const DataReport& report);
 
 // One output report as the application's report writer writes to a hidraw node: all
 // 33 bytes in one write(). The result of write().

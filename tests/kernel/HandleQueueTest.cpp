@@ -24,7 +24,7 @@ TEST_F(HandleQueueTest, AFullQueueKeepsTheOldestReports) {
     std::size_t nKept = 0;
     pollfd pfd{HandleFd(hSlow), POLLIN, 0};
     while (::poll(&pfd, 1, 0) == 1 && (pfd.revents & POLLIN) != 0) {
-        Report33 report{};
+        DataReport report{};
         ASSERT_EQ(ReadReportWithin(hSlow, report), ReportReadResult::Read);
         EXPECT_EQ(ReportPayload(report), CountingBytes(31, static_cast<std::uint8_t>(nKept * 31)))
             << "kept report " << nKept << " is not sent report " << nKept;

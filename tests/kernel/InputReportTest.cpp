@@ -29,7 +29,7 @@ TEST_P(InputReportTest, ReadAsReportsWithIdentifierZeroInFront) {
 
     std::vector<std::uint8_t> vPayload;
     while (vPayload.size() < vBytes.size()) {
-        Report33 report;
+        DataReport report;
         report.fill(0xEE);
         ASSERT_EQ(ReadReportWithin(hRx, report), ReportReadResult::Read)
             << "after " << vPayload.size() << " bytes";
@@ -71,7 +71,7 @@ TEST_P(SharedInputTest, BothHandlesOnABridgeGetEveryReport) {
     for (void* hHandle : {hTx, hRx}) {
         std::vector<std::uint8_t> vPayload;
         for (int nReport = 0; nReport < 4; ++nReport) {
-            Report33 report{};
+            DataReport report{};
             ASSERT_EQ(ReadReportWithin(hHandle, report), ReportReadResult::Read)
                 << (hHandle == hTx ? "transmit" : "receive") << " handle, report " << nReport;
             const std::vector<std::uint8_t> vPart = ReportPayload(report);

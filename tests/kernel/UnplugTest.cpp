@@ -44,7 +44,7 @@ TEST_P(UnplugTest, BlockedReadEndsAndReadsWritesAndFeaturesFailAfter) {
     std::atomic<ReportReadResult> eBlocked{ReportReadResult::Read};
     std::jthread reader([&] {
         nReader = ::gettid();
-        Report33 report{};
+        DataReport report{};
         eBlocked = ReadReportWithin(hHandle, report, 10s);
     });
     ASSERT_TRUE(WaitUntilAsleep(nReader, 5s));
@@ -52,7 +52,7 @@ TEST_P(UnplugTest, BlockedReadEndsAndReadsWritesAndFeaturesFailAfter) {
     reader.join();
     EXPECT_EQ(eBlocked.load(), ReportReadResult::Gone) << "the blocked read ends as gone";
 
-    Report33 report{};
+    DataReport report{};
     EXPECT_EQ(ReadReportWithin(hHandle, report, 1s), ReportReadResult::Gone);
     // What ReadReport saw: a hang-up and an error without anything to read, and a read
     // that fails with EIO.
@@ -89,7 +89,7 @@ TEST_P(UnplugTest, ReportsThatCameBeforeTheUnplugAreStillRead) {
     const std::vector<std::uint8_t> vBytes = CountingBytes(62, 0x20);
     ASSERT_TRUE(bridge.ReceiveOnUart(vBytes));
     // Once the witness has both reports, the kernel has queued them for every handle.
-    Report33 report{};
+    DataReport report{};
     for (int nReport = 0; nReport < 2; ++nReport) {
         ASSERT_EQ(ReadReportWithin(hWitness, report), ReportReadResult::Read);
     }
@@ -120,13 +120,13 @@ TEST_P(UnplugTest, UnpluggedBridgeLeavesTheWalkAndOthersGoOn) {
     ASSERT_NE(hStays, nullptr);
     gone.Unplug();
 
-    void* hFirst = Track(m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, 1));
+    void* hFirst = Track(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1));
     EXPECT_EQ(BridgeOf(hFirst), 1);
-    EXPECT_EQ(Track(m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1)), nullptr);
+    EXPECT_EQ(Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
 
     const std::vector<std::uint8_t> vBytes = CountingBytes(10, 0x60);
     ASSERT_TRUE(stays.ReceiveOnUart(vBytes));
-    Report33 report{};
+    DataReport report{};
     ASSERT_EQ(ReadReportWithin(hStays, report), ReportReadResult::Read);
     EXPECT_EQ(ReportPayload(report), vBytes);
 }

@@ -18,12 +18,12 @@ protected:
     std::vector<int> RefreshWalk(std::int32_t nFirstFlag) {
         const std::size_t nOpenBefore = OpenHidrawDescriptors();
         std::vector<int> vReached;
-        void* hHandle = m_api.pfnOpenFirst(kVendor, kProduct, 0, 0, nFirstFlag);
+        void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, nFirstFlag);
         while (hHandle != nullptr) {
             EXPECT_EQ(OpenHidrawDescriptors(), nOpenBefore + 1);
             vReached.push_back(BridgeOf(hHandle));
-            EXPECT_EQ(m_api.pfnClose(hHandle), 1);
-            hHandle = m_api.pfnOpenNext(kVendor, kProduct, 0, 0, 1);
+            EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
+            hHandle = m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1);
         }
         EXPECT_EQ(OpenHidrawDescriptors(), nOpenBefore) << "the walk left a bridge open";
         return vReached;
@@ -89,7 +89,7 @@ TEST_P(ConnectedWalkTest, RefreshDuringAConnectionLeavesItsHandlesWorking) {
     CKernelBridge& bridge = Bridge(static_cast<std::size_t>(vOrder[2]));
     const std::vector<std::uint8_t> vBytes = CountingBytes(20, 0x30);
     ASSERT_TRUE(bridge.ReceiveOnUart(vBytes));
-    Report33 report{};
+    DataReport report{};
     ASSERT_EQ(ReadReportWithin(hRx, report), ReportReadResult::Read);
     EXPECT_EQ(ReportPayload(report), vBytes);
 

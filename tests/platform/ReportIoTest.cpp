@@ -33,8 +33,8 @@ private:
     int m_fds[2] = {-1, -1};
 };
 
-Report33 NumberedReport(std::uint8_t first) {
-    Report33 report{};
+DataReport NumberedReport(std::uint8_t first) {
+    DataReport report{};
     report[1] = 31;
     for (std::size_t i = 2; i < report.size(); ++i) {
         report[i] = static_cast<std::uint8_t>(first + i);
@@ -47,7 +47,7 @@ TEST(ReportReadTest, ReadsOneReportWithTheReportIdentifierInFront) {
     CWakeEvent wake;
     std::uint8_t input[32] = {3, 0xAA, 0xBB, 0xCC};
     ASSERT_EQ(send(pair.Bridge(), input, sizeof input, 0), 32);
-    Report33 report;
+    DataReport report;
     report.fill(0x77);
     ASSERT_EQ(ReadReport(pair.Handle(), report, wake), ReportReadResult::Read);
     EXPECT_EQ(report[0], 0);
@@ -60,7 +60,7 @@ TEST(ReportReadTest, ReadsOneReportWithTheReportIdentifierInFront) {
 TEST(ReportReadTest, AShortReportLeavesNothingOfTheLastOneBehind) {
     SocketPair pair;
     CWakeEvent wake;
-    Report33 report;
+    DataReport report;
     report.fill(0x77);
     const std::uint8_t input[2] = {1, 0x42};
     ASSERT_EQ(send(pair.Bridge(), input, sizeof input, 0), 2);
@@ -74,7 +74,7 @@ TEST(ReportReadTest, TheWakeEventEndsABlockedRead) {
     SocketPair pair;
     CWakeEvent wake;
     auto reading = std::async(std::launch::async, [&] {
-        Report33 report{};
+        DataReport report{};
         return ReadReport(pair.Handle(), report, wake);
     });
     EXPECT_EQ(reading.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
@@ -83,7 +83,7 @@ TEST(ReportReadTest, TheWakeEventEndsABlockedRead) {
     wake.Reset();
     const std::uint8_t input[32] = {1, 9};
     ASSERT_EQ(send(pair.Bridge(), input, sizeof input, 0), 32);
-    Report33 report{};
+    DataReport report{};
     EXPECT_EQ(ReadReport(pair.Handle(), report, wake), ReportReadResult::Read) << "reset clears it";
 }
 
@@ -91,7 +91,7 @@ TEST(ReportReadTest, AnUnpluggedBridgeIsGoneNotRetried) {
     SocketPair pair;
     CWakeEvent wake;
     pair.CloseBridge();
-    Report33 report{};
+    DataReport report{};
     EXPECT_EQ(ReadReport(pair.Handle(), report, wake), ReportReadResult::Gone);
 }
 
@@ -115,7 +115,7 @@ TEST(ReportWriterTest, WritesReportsWholeAndInOrder) {
         EXPECT_EQ(count, 33u);
     }
     for (std::uint8_t i = 0; i < 20; ++i) {
-        Report33 received{};
+        DataReport received{};
         ASSERT_EQ(recv(pair.Bridge(), received.data(), received.size(), 0), 33);
         EXPECT_EQ(received, NumberedReport(i));
     }
@@ -133,7 +133,7 @@ TEST(ReportWriterTest, AGoneBridgeFailsTheWriteWithoutASignal) {
 TEST(ReportWriterTest, CancelEndsAWriteToAFarEndThatStoppedReading) {
     SocketPair pair;
     // The far end reads nothing: fill the socket until it takes no more.
-    const Report33 filler = NumberedReport(0);
+    const DataReport filler = NumberedReport(0);
     const int handleFd = static_cast<int>(reinterpret_cast<std::intptr_t>(pair.Handle()));
     while (send(handleFd, filler.data(), filler.size(), MSG_DONTWAIT) > 0) {
     }

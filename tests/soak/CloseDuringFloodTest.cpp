@@ -1,7 +1,7 @@
 #include "app/TavrinDlg.h"
-#include "bridge/Connection.h"
 #include "tests/gui/PtyBridgeTest.h"
 #include "tests/gui/PtyFeeder.h"
+#include "tests/gui/RxListText.h"
 #include "tests/soak/Figures.h"
 #include "tests/soak/SoakPump.h"
 #include "tests/soak/SoakSizes.h"
@@ -27,16 +27,15 @@ TEST_F(CloseDuringFloodTest, TheDialogEndsAndItsConnectionWithIt) {
             CTavrinDlg dlg;
             const long long nResult = RunDialog(dlg, [&] {
                 Button(dlg, IDC_BTN_START)->click();
-                ASSERT_TRUE(dlg.m_bRunning);
-                ASSERT_TRUE(PumpUntil([&] { return dlg.m_listRx.GetCount() > nRound; }, kHang));
-                nLinesShown += static_cast<std::size_t>(dlg.m_listRx.GetCount() - 1);
+                ASSERT_TRUE(dlg.IsRunning());
+                ASSERT_TRUE(PumpUntil([&] { return RxList(dlg).GetCount() > nRound; }, kHang));
+                nLinesShown += static_cast<std::size_t>(RxList(dlg).GetCount() - 1);
                 dlg.GetWidget()->close();
             });
             EXPECT_EQ(nResult, IDCANCEL) << "round " << nRound;
-            EXPECT_FALSE(dlg.m_bRunning) << "round " << nRound;
-            EXPECT_EQ(dlg.m_pReaderThread, nullptr) << "round " << nRound << ": reader joined";
-            EXPECT_EQ(g_hTxDevice, nullptr) << "round " << nRound;
-            EXPECT_EQ(g_hRxDevice, nullptr) << "round " << nRound;
+            EXPECT_FALSE(dlg.IsRunning()) << "round " << nRound;
+            EXPECT_FALSE(dlg.IsReaderRunning()) << "round " << nRound << ": reader joined";
+            EXPECT_FALSE(dlg.IsBridgeOpen()) << "round " << nRound;
         }
         // Whatever the connection had posted to the dialog arrives after it has gone.
         PumpFor(std::chrono::milliseconds(20));

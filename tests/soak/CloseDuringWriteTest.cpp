@@ -1,6 +1,6 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/soak/SilentFarEnd.h"
+#include "tests/support/SilentFarEnd.h"
 #include "tests/soak/TxText.h"
 
 #include <QApplication>

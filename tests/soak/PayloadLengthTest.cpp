@@ -109,14 +109,14 @@ TEST_P(PayloadLengthTest, ShowsWhatTheReportHolds) {
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
         Button(dlg, IDC_BTN_START)->click();
-        ASSERT_TRUE(dlg.m_bRunning);
+        ASSERT_TRUE(dlg.IsRunning());
         EXPECT_EQ(scripted.Process().WaitForLine("sent "),
                   "sent " + std::to_string(crafted.packets.size()));
         const std::vector<std::u16string> expected = ExpectedRxLines(crafted.shown);
         EXPECT_TRUE(PumpUntil([&] { return RxLines(dlg) == expected; }));
         PumpFor(std::chrono::milliseconds(100)); // nothing more follows
         EXPECT_EQ(RxLines(dlg), expected);
-        EXPECT_TRUE(dlg.m_bRunning);
+        EXPECT_TRUE(dlg.IsRunning());
         Button(dlg, IDC_BTN_START)->click();
     });
     EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join("; ").toStdString();

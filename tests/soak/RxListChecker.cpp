@@ -1,6 +1,7 @@
 #include "tests/soak/RxListChecker.h"
 
 #include "app/TavrinDlg.h"
+#include "tests/gui/RxListText.h"
 
 #include <cstdio>
 
@@ -19,7 +20,7 @@ bool CRxListChecker::CheckCompletedLines() {
     if (!m_strProblem.empty()) {
         return false;
     }
-    const int nCompleted = m_dlg.m_listRx.GetCount() - 1;
+    const int nCompleted = RxList(m_dlg).GetCount() - 1;
     while (static_cast<std::int64_t>(m_nCheckedLines) < nCompleted) {
         if (!CheckLine(static_cast<int>(m_nCheckedLines), m_nCheckedLines * kLineBytes,
                        kLineBytes)) {
@@ -35,7 +36,7 @@ bool CRxListChecker::CheckWhole(std::uint64_t nBytes) {
         return false;
     }
     const std::uint64_t nLines = nBytes / kLineBytes;
-    const int nCount = m_dlg.m_listRx.GetCount();
+    const int nCount = RxList(m_dlg).GetCount();
     if (static_cast<std::uint64_t>(nCount) != nLines + 1) {
         m_strProblem = "the list has " + std::to_string(nCount) + " items, not " +
                        std::to_string(nLines + 1) + " for " + std::to_string(nBytes) + " bytes";
@@ -52,7 +53,7 @@ bool CRxListChecker::CheckLine(int nIndex, std::uint64_t nFirst, std::uint64_t n
         expected.append(token, token + 3);
     }
     std::u16string shown;
-    m_dlg.m_listRx.GetText(nIndex, shown);
+    RxList(m_dlg).GetText(nIndex, shown);
     if (shown == expected) {
         return true;
     }

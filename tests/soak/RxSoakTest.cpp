@@ -1,8 +1,8 @@
 #include "app/TavrinDlg.h"
-#include "bridge/Connection.h"
 #include "platform/ReportIo.h"
 #include "tests/gui/ByteStream.h"
 #include "tests/gui/PtyBridgeTest.h"
+#include "tests/gui/RxListText.h"
 #include "tests/soak/Figures.h"
 #include "tests/soak/LosslessFeeder.h"
 #include "tests/soak/RxListChecker.h"
@@ -34,19 +34,19 @@ TEST_F(RxSoakTest, EveryByteOfAMillionInputReportsShowsInOrder) {
     double dSeconds = 0;
     RunDialog(dlg, [&] {
         Button(dlg, IDC_BTN_START)->click();
-        ASSERT_TRUE(dlg.m_bRunning);
+        ASSERT_TRUE(dlg.IsRunning());
         ASSERT_FALSE(bridge.WaitForLine("config").empty());
         CRxListChecker checker(dlg, StreamByte);
         const Clock::time_point started = Clock::now();
         const CWatchHandle watch;
         ASSERT_TRUE(watch.Valid());
-        CLosslessFeeder feeder(m_linkPaths[0], nBytes, watch.Fd(), HandleFd(g_hRxDevice));
+        CLosslessFeeder feeder(m_linkPaths[0], nBytes, watch.Fd(), HandleFd(dlg.GetRxHandle()));
         ASSERT_TRUE(feeder.Valid());
         const bool bAllShown = PumpWhileProgressing(
             [&] {
                 return !checker.CheckCompletedLines() ||
                        (checker.CheckedBytes() == nLines * CRxListChecker::kLineBytes &&
-                        dlg.m_listRx.GetTextLen(static_cast<int>(nLines)) ==
+                        RxList(dlg).GetTextLen(static_cast<int>(nLines)) ==
                             static_cast<int>(nTailChars));
             },
             [&] { return checker.CheckedBytes() + feeder.Written(); });
@@ -56,7 +56,7 @@ TEST_F(RxSoakTest, EveryByteOfAMillionInputReportsShowsInOrder) {
         EXPECT_TRUE(checker.CheckWhole(nBytes)) << checker.Problem();
 
         Button(dlg, IDC_BTN_START)->click();
-        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(dlg.IsRunning());
         EXPECT_TRUE(checker.CheckWhole(nBytes)) << "Stop keeps the list: " << checker.Problem();
         ReportFigures(
             "rx",

@@ -1,8 +1,7 @@
 #include "app/TavrinDlg.h"
-#include "bridge/Connection.h"
 #include "tests/gui/PtyBridgeTest.h"
 #include "tests/soak/Figures.h"
-#include "tests/soak/SilentFarEnd.h"
+#include "tests/support/SilentFarEnd.h"
 #include "tests/soak/SoakPump.h"
 #include "tests/soak/SoakSizes.h"
 #include "tests/soak/TxText.h"
@@ -42,12 +41,12 @@ TEST_P(StalledFarEndTest, StopEndsTheWriteAndTheConnection) {
         CSilentFarEnd far(m_linkPaths[0]);
         ASSERT_TRUE(far.Valid());
         Button(dlg, IDC_BTN_START)->click();
-        ASSERT_TRUE(dlg.m_bRunning);
+        ASSERT_TRUE(dlg.IsRunning());
         ASSERT_FALSE(bridge.WaitForLine("config").empty());
         SetTxText(dlg, TxTextFor(bytes));
         bool bWritingAtStop = false;
         QTimer::singleShot(700, [&] {
-            bWritingAtStop = dlg.m_pTxWriter != nullptr;
+            bWritingAtStop = dlg.IsWritingTx();
             const Clock::time_point clicked = Clock::now();
             Button(dlg, IDC_BTN_START)->click();
             dStopSeconds = std::chrono::duration<double>(Clock::now() - clicked).count();
@@ -58,9 +57,8 @@ TEST_P(StalledFarEndTest, StopEndsTheWriteAndTheConnection) {
         EXPECT_TRUE(bWritingAtStop) << "the Write TX was under way at the Stop";
         EXPECT_GE(dStopSeconds, 0) << "Stop was clicked and returned";
         EXPECT_LT(dStopSeconds, static_cast<double>(kHang.count()));
-        EXPECT_FALSE(dlg.m_bRunning);
-        EXPECT_EQ(g_hTxDevice, nullptr);
-        EXPECT_EQ(g_hRxDevice, nullptr);
+        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_FALSE(dlg.IsBridgeOpen());
         EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Start");
         EXPECT_EQ(Button(dlg, IDC_BTN_WRITETX)->text(), "Write TX");
         EXPECT_FALSE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());

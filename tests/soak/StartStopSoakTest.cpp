@@ -1,7 +1,7 @@
 #include "app/TavrinDlg.h"
-#include "bridge/Connection.h"
 #include "tests/gui/PtyBridgeTest.h"
 #include "tests/gui/PtyFeeder.h"
+#include "tests/gui/RxListText.h"
 #include "tests/soak/Figures.h"
 #include "tests/soak/ProcessCounts.h"
 #include "tests/soak/SoakSizes.h"
@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 using StartStopSoakTest = CPtyBridgeTest;
 
 bool ListShowsData(CTavrinDlg& dlg) {
-    return dlg.m_listRx.GetCount() > 1 || dlg.m_listRx.GetTextLen(0) > 0;
+    return RxList(dlg).GetCount() > 1 || RxList(dlg).GetTextLen(0) > 0;
 }
 
 // Each cycle starts a connection while the far end floods the bridge, which sends input
@@ -35,14 +35,13 @@ TEST_F(StartStopSoakTest, CyclesDuringAFloodLeaveNothingBehind) {
         const Clock::time_point started = Clock::now();
         for (int nCycle = 1; nCycle <= kStartStopCycles; ++nCycle) {
             Button(dlg, IDC_BTN_START)->click();
-            ASSERT_TRUE(dlg.m_bRunning) << "cycle " << nCycle;
+            ASSERT_TRUE(dlg.IsRunning()) << "cycle " << nCycle;
             ASSERT_TRUE(PumpUntil([&] { return ListShowsData(dlg); }, kHang))
                 << "cycle " << nCycle << ": nothing arrived";
             Button(dlg, IDC_BTN_START)->click();
-            ASSERT_FALSE(dlg.m_bRunning) << "cycle " << nCycle;
-            ASSERT_EQ(dlg.m_pReaderThread, nullptr) << "cycle " << nCycle;
-            ASSERT_EQ(g_hTxDevice, nullptr) << "cycle " << nCycle;
-            ASSERT_EQ(g_hRxDevice, nullptr) << "cycle " << nCycle;
+            ASSERT_FALSE(dlg.IsRunning()) << "cycle " << nCycle;
+            ASSERT_FALSE(dlg.IsReaderRunning()) << "cycle " << nCycle;
+            ASSERT_FALSE(dlg.IsBridgeOpen()) << "cycle " << nCycle;
             Button(dlg, IDC_BTN_CLEARRX)->click();
             if (nCycle == kStartStopBaseline) {
                 baseline = CountProcess();

@@ -1,6 +1,6 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/gui/PtyEnd.h"
+#include "tests/support/PtyEnd.h"
 #include "tests/soak/Figures.h"
 #include "tests/soak/SoakPump.h"
 #include "tests/soak/SoakSizes.h"
@@ -29,7 +29,7 @@ TEST_F(TxSoakTest, EveryByteOfAHundredThousandOutputReportsArrivesInOrder) {
         CPtyEnd far(m_linkPaths[0]);
         ASSERT_TRUE(far.Valid());
         Button(dlg, IDC_BTN_START)->click();
-        ASSERT_TRUE(dlg.m_bRunning);
+        ASSERT_TRUE(dlg.IsRunning());
         ASSERT_FALSE(bridge.WaitForLine("config").empty());
         SetTxText(dlg, TxTextFor(bytes));
 
@@ -51,7 +51,7 @@ TEST_F(TxSoakTest, EveryByteOfAHundredThousandOutputReportsArrivesInOrder) {
             std::mismatch(received.begin(), received.end(), bytes.begin(), bytes.end());
         EXPECT_EQ(firstDifferent, received.end())
             << "byte " << (firstDifferent - received.begin()) << " differs";
-        EXPECT_TRUE(dlg.m_bRunning);
+        EXPECT_TRUE(dlg.IsRunning());
         EXPECT_EQ(Button(dlg, IDC_BTN_WRITETX)->text(), "Write TX");
         EXPECT_TRUE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
         ReportFigures("tx", std::to_string(kTxReports) + " output reports, " +

@@ -1,13 +1,12 @@
 #include "app/TavrinDlg.h"
-#include "bridge/Connection.h"
 #include "tests/gui/ByteStream.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/gui/PtyEnd.h"
+#include "tests/support/PtyEnd.h"
 #include "tests/gui/RxListText.h"
 #include "tests/soak/Figures.h"
 #include "tests/soak/ProcessCounts.h"
 #include "tests/soak/ScriptedBridgeProcess.h"
-#include "tests/soak/SilentFarEnd.h"
+#include "tests/support/SilentFarEnd.h"
 #include "tests/soak/SoakPump.h"
 #include "tests/soak/SoakSizes.h"
 #include "tests/soak/TxText.h"
@@ -38,10 +37,9 @@ protected:
 
     // The connection is over and nothing of it is left open.
     static void ExpectEndedAndClosed(CTavrinDlg& dlg, long nDescriptorsBefore) {
-        EXPECT_FALSE(dlg.m_bRunning);
-        EXPECT_EQ(dlg.m_pReaderThread, nullptr);
-        EXPECT_EQ(g_hTxDevice, nullptr);
-        EXPECT_EQ(g_hRxDevice, nullptr);
+        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_FALSE(dlg.IsReaderRunning());
+        EXPECT_FALSE(dlg.IsBridgeOpen());
         EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Start");
         EXPECT_FALSE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
         EXPECT_EQ(CountProcess().nDescriptors, nDescriptorsBefore) << "a handle was left open";
@@ -54,19 +52,19 @@ protected:
         ASSERT_TRUE(far.Valid());
         Button(dlg, IDC_BTN_CLEARRX)->click();
         Button(dlg, IDC_BTN_START)->click();
-        ASSERT_TRUE(dlg.m_bRunning) << "the dialog cannot start again";
+        ASSERT_TRUE(dlg.IsRunning()) << "the dialog cannot start again";
         EXPECT_FALSE(bridge.WaitForLine("config").empty());
         far.Write({0x12, 0x34, 0x56});
         EXPECT_TRUE(
             PumpUntil([&] { return RxLines(dlg) == std::vector<std::u16string>{u"12 34 56 "}; }));
         Button(dlg, IDC_BTN_START)->click();
-        EXPECT_FALSE(dlg.m_bRunning);
+        EXPECT_FALSE(dlg.IsRunning());
         EXPECT_TRUE(PumpUntil([&] { return bridge.CountLines("close") == 2; }));
     }
 
     static void StartAndAwaitConfig(CTavrinDlg& dlg, CChildProcess& bridge) {
         Button(dlg, IDC_BTN_START)->click();
-        ASSERT_TRUE(dlg.m_bRunning);
+        ASSERT_TRUE(dlg.IsRunning());
         ASSERT_FALSE(bridge.WaitForLine("config").empty());
     }
 };
@@ -80,7 +78,7 @@ TEST_F(UnplugTest, DuringABlockedRead) {
         const long nDescriptors = CountProcess().nDescriptors;
         StartAndAwaitConfig(dlg, bridge);
         PumpFor(std::chrono::milliseconds(50));
-        ASSERT_TRUE(dlg.m_bReaderAlive) << "the reader waits in its read";
+        ASSERT_TRUE(dlg.IsReaderRunning()) << "the reader waits in its read";
         m_bridges.Detach(0);
         EXPECT_EQ(AwaitMessage(0), kDisconnected);
         ExpectEndedAndClosed(dlg, nDescriptors);
@@ -110,7 +108,7 @@ TEST_F(UnplugTest, DuringAWriteBlockedByAFarEndThatDoesNotRead) {
             nWaiting = nNow;
             if (nSteadySamples == 3) {
                 sampler.stop();
-                bWritingThen = dlg.m_pTxWriter != nullptr;
+                bWritingThen = dlg.IsWritingTx();
                 kill(bridge.Pid(), SIGTERM);
             }
         });

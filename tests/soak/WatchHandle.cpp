@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
-CWatchHandle::CWatchHandle() : m_hDevice(Dorvel().pfnOpenFirst(kVendor, kProduct, 0, 0, 1)) {}
+CWatchHandle::CWatchHandle()
+    : m_hDevice(Dorvel().pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1)) {}
 
 CWatchHandle::~CWatchHandle() {
     if (m_hDevice != nullptr) {
-        Dorvel().pfnClose(m_hDevice);
+        Dorvel().pfnCloseHIDDevice(m_hDevice);
     }
 }
 

@@ -5,19 +5,11 @@
 #include <cstdint>
 
 // libDorvel.so bound as the application binds it: the file beside the running executable,
-// loaded with dlopen(RTLD_NOW | RTLD_LOCAL), its six entry points looked up by name into
-// the application's own pointer types. Loaded once and never unloaded.
-struct DorvelApi {
-    PFN_OpenFirstHIDDevice pfnOpenFirst = nullptr;
-    PFN_OpenNextHIDDevice pfnOpenNext = nullptr;
-    PFN_CloseHIDDevice pfnClose = nullptr;
-    PFN_SetFeature pfnSetFeature = nullptr;
-    PFN_GetFeature pfnGetFeature = nullptr;
-    PFN_HIDDeviceExist pfnExist = nullptr;
-};
+// its six entry points looked up by name. Bound once and never unloaded; throws
+// std::runtime_error when the library or one of its names is missing.
+const CBridgeLibrary& DorvelLibrary();
+// Its entry points, for tests that call them with arguments of their own.
+const BridgeEntryPoints& Dorvel();
 
-// Throws std::runtime_error when the library or one of its names is missing.
-const DorvelApi& Dorvel();
-
-inline constexpr std::int32_t kVendor = TAVRIN_BRIDGE_VENDOR_ID;
-inline constexpr std::int32_t kProduct = TAVRIN_BRIDGE_PRODUCT_ID;
+inline constexpr std::int32_t kVendor = g_nBridgeVendorId;
+inline constexpr std::int32_t kProduct = g_nBridgeProductId;

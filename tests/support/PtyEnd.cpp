@@ -1,4 +1,4 @@
-#include "tests/gui/PtyEnd.h"
+#include "tests/support/PtyEnd.h"
 
 #include <cerrno>
 #include <fcntl.h>

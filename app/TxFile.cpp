@@ -1,10 +1,11 @@
 #include "app/TavrinDlg.h"
-#include "transfer/TxFileLoader.h"
+#include "app/TxFileLoader.h"
 
 #include "platform/EditDocument.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "platform/StringTable.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ constexpr int kWaitSliceMs = 50;
 // ends, however it ends.
 class CLoadingScope {
 public:
-    explicit CLoadingScope(CTavrinDlg& dlg) : m_dlg(dlg) {
-        dlg.m_bLoadingTx = true;
+    CLoadingScope(CDialog& dlg, bool& bLoading) : m_bLoading(bLoading) {
+        m_bLoading = true;
         for (int i = 0; i < kControls; ++i) {
             m_controls[i].Attach(dlg.GetDlgItemWidget(kControlIds[i]));
             m_wasDisabled[i] = m_controls[i].EnableWindow(FALSE);
@@ -27,7 +28,7 @@ public:
         for (int i = 0; i < kControls; ++i) {
             m_controls[i].EnableWindow(m_wasDisabled[i] != FALSE ? FALSE : TRUE);
         }
-        m_dlg.m_bLoadingTx = false;
+        m_bLoading = false;
     }
     CLoadingScope(const CLoadingScope&) = delete;
     CLoadingScope& operator=(const CLoadingScope&) = delete;
@@ -35,7 +36,7 @@ public:
 private:
     static constexpr int kControls = 3;
     static constexpr int kControlIds[kControls] = {IDC_EDIT_TX, IDC_BTN_OPENFILE, IDC_BTN_CLEARTX};
-    CTavrinDlg& m_dlg;
+    bool& m_bLoading;
     CWnd m_controls[kControls];
     BOOL m_wasDisabled[kControls] = {};
 };
@@ -49,7 +50,9 @@ void CTavrinDlg::OnBnClickedOpenFile() {
     // 1.
     UpdateData(TRUE);
     // 2.
-    CFileDialog dlgFile(TRUE, u"txt", u"*.txt", 0, u"Text File(*.txt)|*.txt||", nullptr);
+    CFileDialog dlgFile(TRUE, LoadString(IDS_TX_FILE_EXTENSION).c_str(),
+                        LoadString(IDS_TX_FILE_NAME).c_str(), 0,
+                        LoadString(IDS_TX_FILE_FILTER).c_str(), nullptr);
     if (dlgFile.DoModal() != IDOK) {
         UpdateData(FALSE);
         return;
@@ -63,7 +66,7 @@ void CTavrinDlg::OnBnClickedOpenFile() {
     CTxFileLoader::State state;
     std::u16string strLoaded;
     {
-        const CLoadingScope loading(*this);
+        const CLoadingScope loading(*this, m_bLoadingTx);
         CTxFileLoader loader(dlgFile.GetPathName(), document);
         while ((state = loader.GetState()) == CTxFileLoader::State::Loading) {
             // The dialog is closing: the loader stops and is waited for as it goes.
@@ -77,16 +80,15 @@ void CTavrinDlg::OnBnClickedOpenFile() {
         }
     }
     if (state == CTxFileLoader::State::Failed) {
-        AfxMessageBox(u"Failed to open file!", MB_OK, 0);
+        AfxMessageBox(LoadString(IDS_OPEN_FILE_FAILED), MB_OK, 0);
         return;
     }
     // 7. The combo boxes stayed in use during the load: what the user chose meanwhile is
-    // taken in first, so that the exchange does not put the old selections back. It then
-    // shows the document laid out for exactly this text.
+    // taken in, not put back. The TX box shows the document laid out for the new text, as
+    // putting the text into it would, without laying out megabytes again.
     UpdateData(TRUE);
     m_strTx = std::move(strLoaded);
-    document.Offer(txBox, m_strTx);
-    UpdateData(FALSE);
+    document.Show(txBox, m_strTx);
 }
 
 // Empties the TX box. The combo boxes keep what the user set: their selections are taken

@@ -1,4 +1,4 @@
-#include "tests/soak/SilentFarEnd.h"
+#include "tests/support/SilentFarEnd.h"
 
 #include <array>
 #include <cerrno>

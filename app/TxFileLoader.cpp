@@ -1,4 +1,4 @@
-#include "transfer/TxFileLoader.h"
+#include "app/TxFileLoader.h"
 #include "transfer/TxLines.h"
 
 #include "platform/EditDocument.h"

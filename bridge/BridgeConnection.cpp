@@ -1,0 +1,48 @@
+#include "bridge/BridgeConnection.h"
+
+bool CBridgeConnection::Open(int nPosition) {
+    Close();
+    // Both walks always run, the transmit handle's first.
+    HANDLE hTx = OpenBridgeAt(m_library, nPosition, 0);
+    HANDLE hRx = OpenBridgeAt(m_library, nPosition, 1);
+    // A handle whose partner failed to open is closed, not left open.
+    if (hTx == nullptr || hRx == nullptr) {
+        m_library.Close(hTx);
+        m_library.Close(hRx);
+        return false;
+    }
+    m_hTxDevice = hTx;
+    m_hRxDevice = hRx;
+    ++m_nNumber;
+    return true;
+}
+
+bool CBridgeConnection::Configure(const UartConfigReport& report) const {
+    return m_library.SetFeature(m_hTxDevice, report.data(), report.size());
+}
+
+void CBridgeConnection::Close() {
+    m_library.Close(m_hTxDevice);
+    m_hTxDevice = nullptr;
+    m_library.Close(m_hRxDevice);
+    m_hRxDevice = nullptr;
+}
+
+HANDLE OpenBridgeAt(const CBridgeLibrary& library, int nPosition, int bFirstFlag) {
+    HANDLE hDevice = library.OpenFirst(bFirstFlag);
+    for (int i = 0; i < nPosition; ++i) {
+        library.Close(hDevice);
+        // A null result does not end the walk: the next pass asks again.
+        hDevice = library.OpenNext(1);
+    }
+    return hDevice;
+}
+
+int CountBridges(const CBridgeLibrary& library) {
+    int nCount = 0;
+    for (HANDLE hDevice = library.OpenFirst(1); hDevice != nullptr; hDevice = library.OpenNext(1)) {
+        library.Close(hDevice);
+        ++nCount;
+    }
+    return nCount;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "res/Resource.h"
+#include "res/ResourceTypes.h"
+
+#include <array>
+
+// Every text the program shows, once.
+inline constexpr std::array kStringTable{
+    StringResource{IDS_ABOUTBOX, u"&About Tavrin..."},
+    StringResource{IDS_LOAD_DLL_FAILED, u"Failed to load dll!"},
+    StringResource{IDS_GET_FUNCTION_FAILED, u"Failed to get DLL function!"},
+    StringResource{IDS_OPEN_BRIDGE_FAILED, u"Failed to open Marovia HID_USB Bridge"},
+    StringResource{IDS_BRIDGE_DISCONNECTED, u"The Marovia HID_USB Bridge was disconnected"},
+    StringResource{IDS_OPEN_FILE_FAILED, u"Failed to open file!"},
+    StringResource{
+        IDS_WRITE_FAILED,
+        u"Failed to write to Marovia HID_USB Bridge: the rest of the text was not sent."},
+    StringResource{IDS_NO_MEMORY_FOR_TX,
+                   u"Not enough memory to convert the TX text: nothing was sent."},
+    StringResource{IDS_INVALID_TOKEN, u"Invalid hex token \"%1\" (token %2): nothing was sent."},
+    StringResource{IDS_START, u"Start"},
+    StringResource{IDS_STOP, u"Stop"},
+    StringResource{IDS_WRITE_TX, u"Write TX"},
+    StringResource{IDS_WRITE_TX_PROGRESS, u"%1%"},
+    StringResource{IDS_TX_FILE_FILTER, u"Text File(*.txt)|*.txt||"},
+    StringResource{IDS_TX_FILE_EXTENSION, u"txt"},
+    StringResource{IDS_TX_FILE_NAME, u"*.txt"},
+};

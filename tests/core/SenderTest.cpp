@@ -1,0 +1,97 @@
+// The sender: conversion, reports written in order, and the ways a text ends early.
+#include "tests/core/CoreTestSupport.h"
+#include "tests/support/PtyEnd.h"
+#include "tests/support/SilentFarEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class SenderTest : public CPtyConnectionTest {
+protected:
+    std::vector<DataReport> ReportsOf(const std::vector<std::uint8_t>& bytes) {
+        const std::optional<OutputReports> converted = m_sender.Convert(TokensOf(bytes));
+        EXPECT_TRUE(converted && !converted->error);
+        return converted ? converted->reports : std::vector<DataReport>{};
+    }
+
+    static CTxSender::SendHooks GoOn(std::size_t& nStarted) {
+        return {[] { return true; }, [&nStarted](const DataReport&) { ++nStarted; },
+                [](std::size_t) {}};
+    }
+
+    CTxSender m_sender{m_owner.SenderWaiting()};
+};
+
+TEST_F(SenderTest, ConversionRefusesABadTokenAndNamesIt) {
+    const std::optional<OutputReports> converted = m_sender.Convert(u"01 02 zz 03");
+    ASSERT_TRUE(converted);
+    ASSERT_TRUE(converted->error);
+    EXPECT_EQ(converted->error->token, u"zz");
+    EXPECT_EQ(converted->error->position, 3u);
+    EXPECT_TRUE(converted->reports.empty());
+    EXPECT_FALSE(m_sender.IsBusy());
+}
+
+TEST_F(SenderTest, EveryReportReachesTheWireInOrder) {
+    Connect();
+    CPtyEnd far(m_link);
+    const std::vector<std::uint8_t> bytes = StreamOf(31 * 50 + 7);
+    const std::vector<DataReport> reports = ReportsOf(bytes);
+    ASSERT_EQ(reports.size(), 51u);
+    std::size_t nStarted = 0;
+    EXPECT_EQ(m_sender.Send(m_connection.TxHandle(), reports, GoOn(nStarted)),
+              CTxSender::Result::Sent);
+    EXPECT_EQ(nStarted, reports.size());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (far.Received().size() < bytes.size() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(far.Received(), bytes);
+}
+
+TEST_F(SenderTest, NotGoingOnSendsNothing) {
+    Connect();
+    std::size_t nStarted = 0;
+    EXPECT_EQ(m_sender.Send(m_connection.TxHandle(), ReportsOf(StreamOf(62)),
+                            {[] { return false; }, [&](const DataReport&) { ++nStarted; },
+                             [](std::size_t) {}}),
+              CTxSender::Result::Stopped);
+    EXPECT_EQ(nStarted, 0u);
+}
+
+TEST_F(SenderTest, ACancelEndsAWriteThatAStalledFarEndHolds) {
+    Connect();
+    // The far end is open and never read: the terminal fills, then the bridge, then the
+    // handle, and a write waits.
+    const CSilentFarEnd far(m_link);
+    ASSERT_TRUE(far.Valid());
+    const std::vector<DataReport> reports = ReportsOf(StreamOf(31 * 20'000));
+    const auto started = std::chrono::steady_clock::now();
+    CTxSender sender({m_owner.SenderWaiting().fnWake, [&] {
+                          m_owner.SenderWaiting().fnWait();
+                          if (std::chrono::steady_clock::now() - started >
+                              std::chrono::milliseconds(500)) {
+                              sender.Cancel();
+                          }
+                      }});
+    std::size_t nStarted = 0;
+    EXPECT_EQ(sender.Send(m_connection.TxHandle(), reports, GoOn(nStarted)),
+              CTxSender::Result::Stopped);
+    EXPECT_GT(nStarted, 0u);
+    EXPECT_LT(nStarted, reports.size());
+}
+
+TEST_F(SenderTest, AnUnpluggedBridgeEndsTheText) {
+    Connect();
+    m_bridges.Detach(0);
+    std::size_t nStarted = 0;
+    EXPECT_EQ(m_sender.Send(m_connection.TxHandle(), ReportsOf(StreamOf(31 * 4)), GoOn(nStarted)),
+              CTxSender::Result::Gone);
+    EXPECT_EQ(nStarted, 1u);
+}
+
+} // namespace

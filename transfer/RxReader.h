@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/DataReport.h"
+#include "platform/ReportIo.h"
+#include "platform/Thread.h"
+#include "transfer/RxQueue.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The reader of a connection: a thread of its own reads the receive handle one input
+// report at a time and queues each, so it is back at the node at once whatever its owner
+// does; the node keeps only 63 reports. Its owner drains the queue on its own thread.
+class CRxReader {
+public:
+    // News from the reader, called on its thread.
+    struct Notices {
+        // A report was queued while the owner waited to be told (CRxQueue).
+        std::function<void()> fnQueued;
+        // The handle cannot be read any more: the bridge was unplugged.
+        std::function<void()> fnGone;
+    };
+
+    explicit CRxReader(std::size_t nQueueReports);
+    ~CRxReader() { Stop(); }
+    CRxReader(const CRxReader&) = delete;
+    CRxReader& operator=(const CRxReader&) = delete;
+
+    // Owner's thread. Empties the queue and starts reading hRxDevice; false when no thread
+    // can be made.
+    bool Start(HANDLE hRxDevice, Notices notices);
+    // Owner's thread. Wakes the reader out of its read, or out of a wait for room in the
+    // queue, and joins it; what it read stays queued for TakeAll. Returns in well under a
+    // millisecond.
+    void Stop();
+    bool IsRunning() const { return m_pThread != nullptr; }
+
+    // Owner's thread: every waiting report, oldest first, into taken.
+    void TakeAll(std::vector<DataReport>& taken) { m_queue.TakeAll(taken); }
+    // Owner's thread, after a take that found nothing: true when the queue is still empty,
+    // and then the next report calls fnQueued.
+    bool RequestNotice() { return m_queue.RequestNotice(); }
+
+    // Runs on the reader thread.
+    static UINT ReaderThreadProc(LPVOID pParam);
+
+private:
+    HANDLE m_hRxDevice = nullptr;
+    Notices m_notices;
+    // Cleared by the owner to end the loop; the reader reads it before every read.
+    std::atomic<bool> m_bRunning{false};
+    CWakeEvent m_wake;
+    CRxQueue m_queue;
+    // Last, so that the thread is joined before the rest goes.
+    std::unique_ptr<CWinThread> m_pThread;
+};
