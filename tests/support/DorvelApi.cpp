@@ -5,15 +5,21 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+CBridgeLibrary& BindBesideTheProgram() {
+    static CBridgeLibrary library;
+    const std::string path = BinDir() + "/libDorvel.so";
+    if (library.Bind(std::u16string(path.begin(), path.end())) != BridgeBinding::Bound) {
+        throw std::runtime_error("cannot bind " + path);
+    }
+    return library;
+}
+
+} // namespace
+
 const CBridgeLibrary& DorvelLibrary() {
-    static const CBridgeLibrary& library = []() -> const CBridgeLibrary& {
-        static CBridgeLibrary bound;
-        const std::string path = BinDir() + "/libDorvel.so";
-        if (bound.Bind(std::u16string(path.begin(), path.end())) != BridgeBinding::Bound) {
-            throw std::runtime_error("cannot bind " + path);
-        }
-        return bound;
-    }();
+    static const CBridgeLibrary& library = BindBesideTheProgram();
     return library;
 }
 
