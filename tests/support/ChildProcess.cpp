@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -150,6 +151,13 @@ std::string CChildProcess::WaitForLine(const std::string& prefix, std::size_t fr
         }
         return m_outputEnded;
     });
+    const bool bEndedFirst = found.empty() && m_outputEnded;
+    lock.unlock();
+    // Whatever the test then says, the log shows how the child ended.
+    if (bEndedFirst) {
+        std::fprintf(stderr, "no line starting with \"%s\": %s\n", prefix.c_str(),
+                     Summary().c_str());
+    }
     return found;
 }
 

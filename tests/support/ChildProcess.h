@@ -23,7 +23,7 @@ public:
 
     // Waits for a line that starts with prefix, at or after line number from; returns it,
     // or an empty string on timeout or as soon as the child has closed its standard output
-    // (it has exited) without writing such a line.
+    // (it has exited) without writing such a line, and then prints Summary() to stderr.
     std::string WaitForLine(const std::string& prefix, std::size_t from = 0,
                             std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The lines so far.
