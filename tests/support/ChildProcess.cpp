@@ -47,13 +47,7 @@ CChildProcess::CChildProcess(const std::string& program, const std::vector<std::
                              const std::string& workingDir)
     : m_program(program) {
     int outFds[2];
-    int errFds[2];
     if (pipe2(outFds, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe2 failed");
-    }
-    if (pipe2(errFds, O_CLOEXEC) != 0) {
-        close(outFds[0]);
-        close(outFds[1]);
         throw std::runtime_error("pipe2 failed");
     }
     std::vector<std::string> argStrings{program};
@@ -80,7 +74,6 @@ CChildProcess::CChildProcess(const std::string& program, const std::vector<std::
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errFds[1], STDERR_FILENO);
     if (!workingDir.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     }
@@ -88,24 +81,18 @@ CChildProcess::CChildProcess(const std::string& program, const std::vector<std::
         posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outFds[1]);
-    close(errFds[1]);
     if (error != 0) {
         close(outFds[0]);
-        close(errFds[0]);
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
     }
     m_stdout = outFds[0];
-    m_stderr = errFds[0];
     m_reader = std::thread([this] { ReadOutput(); });
-    m_errorReader = std::thread([this] { ReadErrors(); });
 }
 
 CChildProcess::~CChildProcess() {
     Stop();
     m_reader.join();
-    m_errorReader.join();
     close(m_stdout);
-    close(m_stderr);
 }
 
 // Runs on the output reader thread.
@@ -127,15 +114,6 @@ void CChildProcess::ReadOutput() {
     }
     m_outputEnded = true;
     m_changed.notify_all();
-}
-
-// Runs on the error reader thread.
-void CChildProcess::ReadErrors() {
-    ReadUntilEnd(m_stderr, [&](const char* bytes, std::size_t count) {
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, bytes, count);
-        const std::lock_guard lock(m_mutex);
-        m_errors.append(bytes, count);
-    });
 }
 
 std::string CChildProcess::WaitForLine(const std::string& prefix, std::size_t from,
@@ -211,7 +189,6 @@ std::string CChildProcess::Summary() {
     for (const std::string& line : m_lines) {
         summary += line + "\n";
     }
-    summary += "--- its standard error:\n" + m_errors;
     return summary;
 }
 

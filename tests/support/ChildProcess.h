@@ -8,9 +8,8 @@
 #include <vector>
 
 // A program of the build run as a child process, its standard output collected line by
-// line. Its standard error is passed on to the test's own (where sanitizer reports and
-// the reasons for a failed start show) and kept for Summary(). The destructor sends
-// SIGTERM and reaps it.
+// line. Its standard error is the test's own, so the reason for a failed start, or a
+// sanitizer's report, shows in the test's log. The destructor sends SIGTERM and reaps it.
 class CChildProcess {
 public:
     // The child runs in workingDir when it is given, else in the caller's folder.
@@ -33,7 +32,7 @@ public:
     // Whether the child has closed its standard output, as it does when it exits.
     bool OutputEnded();
     // For a failure message: the program, how it ended if it has, and what it wrote to
-    // standard output and standard error.
+    // standard output.
     std::string Summary();
     // Sends SIGTERM and waits for the exit; returns the exit status as waitpid gives it.
     int Stop();
@@ -41,21 +40,17 @@ public:
 
 private:
     void ReadOutput();
-    void ReadErrors();
     // Reaps the child if it has exited, waiting up to timeout for it; true once reaped.
     bool TryReap(std::chrono::milliseconds timeout);
 
     std::string m_program;
     int m_pid = -1;
     int m_stdout = -1;
-    int m_stderr = -1;
     bool m_reaped = false;
     int m_status = 0;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_lines;
     bool m_outputEnded = false;
-    std::string m_errors;
     std::thread m_reader;
-    std::thread m_errorReader;
 };
