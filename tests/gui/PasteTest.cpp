@@ -4,8 +4,8 @@
 
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/support/PtyEnd.h"
 #include "tests/gui/RxListText.h"
+#include "tests/support/PtyEnd.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/support/PtyEnd.h"
 #include "tests/gui/RxListText.h"
+#include "tests/support/PtyEnd.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/support/SilentFarEnd.h"
 #include "tests/soak/TxText.h"
+#include "tests/support/SilentFarEnd.h"
 
 #include <QApplication>
 #include <QKeyEvent>

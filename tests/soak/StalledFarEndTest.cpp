@@ -1,10 +1,10 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
 #include "tests/soak/Figures.h"
-#include "tests/support/SilentFarEnd.h"
 #include "tests/soak/SoakPump.h"
 #include "tests/soak/SoakSizes.h"
 #include "tests/soak/TxText.h"
+#include "tests/support/SilentFarEnd.h"
 
 #include <QPushButton>
 

@@ -1,10 +1,10 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/support/PtyEnd.h"
 #include "tests/soak/Figures.h"
 #include "tests/soak/SoakPump.h"
 #include "tests/soak/SoakSizes.h"
 #include "tests/soak/TxText.h"
+#include "tests/support/PtyEnd.h"
 
 #include <QPushButton>
 

@@ -1,15 +1,15 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/ByteStream.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/support/PtyEnd.h"
 #include "tests/gui/RxListText.h"
 #include "tests/soak/Figures.h"
 #include "tests/soak/ProcessCounts.h"
 #include "tests/soak/ScriptedBridgeProcess.h"
-#include "tests/support/SilentFarEnd.h"
 #include "tests/soak/SoakPump.h"
 #include "tests/soak/SoakSizes.h"
 #include "tests/soak/TxText.h"
+#include "tests/support/PtyEnd.h"
+#include "tests/support/SilentFarEnd.h"
 
 #include <QPushButton>
 
