@@ -16,5 +16,8 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table);
 void MeasureTx(CBenchRig& rig, CBenchTable& table);
 // The UI gap during Open File of a 10 MB file.
 void MeasureOpenFile(CBenchTable& table);
+// bridge-tty: processor time at 115200 baud both ways, and a full-speed bridge's reports
+// into a terminal.
+void MeasureBridgeTty(CBenchTable& table);
 // Throughput of the pure operations, from the pure_bench program.
 void AddPureFigures(CBenchTable& table);

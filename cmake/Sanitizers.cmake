@@ -40,7 +40,7 @@ endif()
 # folders exist only once tests/ is read, hence the deferred call.
 function(tavrin_qt_free_tests)
     add_custom_target(qt_free_tests)
-    foreach(folder tests/pure tests/core tests/dorvel)
+    foreach(folder tests/pure tests/core tests/dorvel tests/tty)
         set_property(DIRECTORY ${folder} APPEND PROPERTY LABELS qt_free)
         get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
         if(targets)

@@ -1,38 +1,9 @@
 #include "tools/VirtualBridgeOptions.h"
 
 #include "dorvel/VirtualBridgeDir.h"
+#include "tools/CommandLine.h"
 
 #include <string_view>
-
-namespace {
-
-// Takes the value of an option that needs one; false with the reason when it is missing
-// or was given before.
-bool TakeValue(std::span<const char* const> args, std::size_t& i, std::string& strValue,
-               const char* pszWhat, std::string& strError) {
-    const std::string_view option = args[i];
-    if (!strValue.empty()) {
-        strError = std::string(option) + " given twice";
-        return false;
-    }
-    if (i + 1 >= args.size() || *args[i + 1] == '\0') {
-        strError = std::string(option) + " needs " + pszWhat;
-        return false;
-    }
-    strValue = args[++i];
-    return true;
-}
-
-bool TakeFlag(std::string_view option, bool& bFlag, std::string& strError) {
-    if (bFlag) {
-        strError = std::string(option) + " given twice";
-        return false;
-    }
-    bFlag = true;
-    return true;
-}
-
-} // namespace
 
 std::optional<VirtualBridgeOptions> ParseVirtualBridgeOptions(std::span<const char* const> args,
                                                               std::string& strError) {

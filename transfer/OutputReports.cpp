@@ -53,3 +53,12 @@ OutputReports BuildOutputReports(std::u16string_view text) {
     }
     return result;
 }
+
+std::vector<DataReport> PackOutputReports(std::span<const std::uint8_t> bytes) {
+    std::vector<DataReport> reports;
+    reports.reserve((bytes.size() + kMaxPayload - 1) / kMaxPayload);
+    for (const std::uint8_t byte : bytes) {
+        AppendPayloadByte(reports, byte);
+    }
+    return reports;
+}

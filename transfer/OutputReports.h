@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,3 +32,7 @@ struct OutputReports {
 // mistyped text reaches the bridge. A text of whitespace alone, or an empty one, gives
 // neither a report nor an error.
 OutputReports BuildOutputReports(std::u16string_view text);
+
+// Raw bytes as output reports, in their order: 31 bytes a report, and the bytes left over
+// one partial report.
+std::vector<DataReport> PackOutputReports(std::span<const std::uint8_t> bytes);

@@ -1,6 +1,6 @@
 #include "tests/gui/PtyFeeder.h"
 
-#include "tests/gui/ByteStream.h"
+#include "tests/support/ByteStream.h"
 
 #include <algorithm>
 #include <array>

@@ -108,4 +108,15 @@ TEST_P(BuildOutputReportsRefusalTest, RefusesTheWholeText) {
 INSTANTIATE_TEST_SUITE_P(Cases, BuildOutputReportsRefusalTest, testing::ValuesIn(kRefusalCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Raw bytes, as a terminal writes them: 31 a report, in order, the last one partial.
+TEST(PackOutputReportsTest, PacksBytesInOrderThirtyOneAReport) {
+    EXPECT_TRUE(PackOutputReports({}).empty());
+    const std::vector<std::uint8_t> bytes = ByteSequence(70, 0xF0);
+    EXPECT_EQ(PackOutputReports(bytes),
+              (std::vector<DataReport>{ReportOf({bytes.begin(), bytes.begin() + 31}),
+                                       ReportOf({bytes.begin() + 31, bytes.begin() + 62}),
+                                       ReportOf({bytes.begin() + 62, bytes.end()})}));
+    EXPECT_EQ(PackOutputReports(std::vector<std::uint8_t>(31, 0)).size(), 1U);
+}
+
 } // namespace

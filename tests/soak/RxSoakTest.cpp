@@ -1,6 +1,5 @@
 #include "app/TavrinDlg.h"
 #include "platform/ReportIo.h"
-#include "tests/gui/ByteStream.h"
 #include "tests/gui/PtyBridgeTest.h"
 #include "tests/gui/RxListText.h"
 #include "tests/soak/Figures.h"
@@ -9,6 +8,7 @@
 #include "tests/soak/SoakPump.h"
 #include "tests/soak/SoakSizes.h"
 #include "tests/soak/WatchHandle.h"
+#include "tests/support/ByteStream.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 #include "tests/soak/TxText.h"
 
 #include "app/TavrinDlg.h"
-#include "tests/gui/ByteStream.h"
+#include "tests/support/ByteStream.h"
 
 #include <QPlainTextEdit>
 

@@ -1,5 +1,4 @@
 #include "app/TavrinDlg.h"
-#include "tests/gui/ByteStream.h"
 #include "tests/gui/PtyBridgeTest.h"
 #include "tests/gui/RxListText.h"
 #include "tests/soak/Figures.h"
@@ -8,6 +7,7 @@
 #include "tests/soak/SoakPump.h"
 #include "tests/soak/SoakSizes.h"
 #include "tests/soak/TxText.h"
+#include "tests/support/ByteStream.h"
 #include "tests/support/PtyEnd.h"
 #include "tests/support/SilentFarEnd.h"
 

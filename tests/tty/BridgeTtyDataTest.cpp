@@ -1,0 +1,119 @@
+// Bytes through bridge-tty, a virtual bridge's UART at the far end and a terminal program
+// at the link.
+
+#include "tests/support/ByteStream.h"
+#include "tests/support/SerialEnd.h"
+#include "tests/tty/BridgeTtyFixture.h"
+
+#include <algorithm>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The count of the last "dropped N" line, 0 before any.
+std::uint64_t LastDropCount(CChildProcess& tty) {
+    std::uint64_t nDropped = 0;
+    for (const std::string& strLine : tty.Lines()) {
+        if (strLine.starts_with("dropped ")) {
+            nDropped = std::stoull(strLine.substr(8));
+        }
+    }
+    return nDropped;
+}
+
+using CBridgeTtyDataTest = CBridgeTtyTest;
+
+// Both directions at once, as a terminal session has them: each far end writes while the
+// other reads.
+TEST_F(CBridgeTtyDataTest, BytesGoBothWaysWholeAndInOrder) {
+    const std::string strFar = AttachBridge();
+    StartTty();
+    CSerialEnd terminal(TtyLink());
+    CSerialEnd far(strFar);
+    ASSERT_TRUE(terminal.Valid() && far.Valid());
+
+    // Input reports come one a millisecond, 31 bytes each: 120,000 bytes take 4 s.
+    const std::vector<std::uint8_t> vToBridge = StreamBytes(0, 300000);
+    const std::vector<std::uint8_t> vToTerminal = StreamBytes(12345, 120000);
+    std::vector<std::uint8_t> vAtFar;
+    std::vector<std::uint8_t> vAtTerminal;
+    {
+        const std::jthread writeTerminal([&] { terminal.Write(vToBridge); });
+        const std::jthread writeFar([&] { far.Write(vToTerminal); });
+        const std::jthread readFar([&] { vAtFar = far.Read(vToBridge.size()); });
+        vAtTerminal = terminal.Read(vToTerminal.size());
+    }
+    EXPECT_EQ(vAtFar.size(), vToBridge.size());
+    EXPECT_EQ(FirstDifference(vToBridge, vAtFar), -1);
+    EXPECT_EQ(vAtTerminal.size(), vToTerminal.size());
+    EXPECT_EQ(FirstDifference(vToTerminal, vAtTerminal), -1);
+    EXPECT_EQ(Tty().CountLines("gone"), 0U) << Tty().Summary();
+}
+
+// A terminal program that is closed and started again finds the same link, what came
+// meanwhile, and a working line.
+TEST_F(CBridgeTtyDataTest, TheTerminalCanCloseAndOpenAgain) {
+    const std::string strFar = AttachBridge();
+    StartTty();
+    CSerialEnd far(strFar);
+    ASSERT_TRUE(far.Valid());
+    const std::vector<std::uint8_t> vFirst{'o', 'n', 'e'};
+    const std::vector<std::uint8_t> vMeanwhile = StreamBytes(0, 1000);
+    {
+        CSerialEnd terminal(TtyLink());
+        ASSERT_TRUE(terminal.Valid());
+        terminal.Write(vFirst);
+        EXPECT_EQ(far.Read(vFirst.size()), vFirst);
+    }
+    far.Write(vMeanwhile);
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        CSerialEnd terminal(TtyLink());
+        ASSERT_TRUE(terminal.Valid());
+        if (nRound == 0) {
+            EXPECT_EQ(FirstDifference(vMeanwhile, terminal.Read(vMeanwhile.size())), -1);
+        }
+        const std::vector<std::uint8_t> vBack = StreamBytes(static_cast<std::size_t>(nRound), 64);
+        far.Write(vBack);
+        EXPECT_EQ(FirstDifference(vBack, terminal.Read(vBack.size())), -1);
+        terminal.Write(vFirst);
+        EXPECT_EQ(far.Read(vFirst.size()), vFirst);
+    }
+    EXPECT_FALSE(Tty().OutputEnded()) << Tty().Summary();
+}
+
+// A terminal that stops reading: the bridge is still read, its bytes wait up to the
+// backlog's bound, the rest are dropped and counted, and nothing else goes missing.
+TEST_F(CBridgeTtyDataTest, ATerminalThatStopsReadingGetsTheBacklogAndTheDropsAreCounted) {
+    const std::string strFar = AttachBridge();
+    StartTty({"--backlog", "65536"});
+    CSerialEnd terminal(TtyLink());
+    CSerialEnd far(strFar);
+    ASSERT_TRUE(terminal.Valid() && far.Valid());
+
+    // More than the backlog and the pseudo-terminal's own buffer hold.
+    const std::size_t nTotal = 250000;
+    const std::vector<std::uint8_t> vStream = StreamBytes(0, nTotal);
+    far.Write(vStream);
+    ASSERT_FALSE(Tty().WaitForLine("dropped ", 0, std::chrono::seconds(30)).empty());
+    // The count settles once every byte is through; it is told at most twice a second.
+    std::uint64_t nDropped = 0;
+    for (std::uint64_t nBefore = 1; nDropped != nBefore;) {
+        nBefore = nDropped;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        nDropped = LastDropCount(Tty());
+    }
+    const std::vector<std::uint8_t> vKept = terminal.Read(nTotal, std::chrono::seconds(2));
+    EXPECT_GE(vKept.size(), 65536U);
+    EXPECT_EQ(vKept.size() + nDropped, nTotal);
+    const std::vector<std::uint8_t> vPrefix(
+        vStream.begin(), vStream.begin() + static_cast<long>(std::min(vKept.size(), nTotal)));
+    EXPECT_EQ(FirstDifference(vPrefix, vKept), -1);
+
+    // The reading went on: what comes now arrives whole.
+    const std::vector<std::uint8_t> vAfter = StreamBytes(7, 500);
+    far.Write(vAfter);
+    EXPECT_EQ(FirstDifference(vAfter, terminal.Read(vAfter.size())), -1);
+}
+
+} // namespace

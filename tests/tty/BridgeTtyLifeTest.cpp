@@ -1,0 +1,192 @@
+// bridge-tty's command line, its link, the stop signals, and a bridge unplugged and
+// plugged in again.
+
+#include "tests/support/ByteStream.h"
+#include "tests/support/SerialEnd.h"
+#include "tests/tty/BridgeTtyFixture.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using CBridgeTtyLifeTest = CBridgeTtyTest;
+
+std::string LinkTarget(const std::string& strPath) {
+    char szTarget[256] = {};
+    const ssize_t nLength = ::readlink(strPath.c_str(), szTarget, sizeof szTarget - 1);
+    return nLength > 0 ? std::string(szTarget, static_cast<std::size_t>(nLength)) : std::string();
+}
+
+bool Exists(const std::string& strPath) {
+    struct stat st {};
+    return ::lstat(strPath.c_str(), &st) == 0;
+}
+
+// An unplugged bridge: "gone", the link stays; a bridge at the same position again gets the
+// last configuration and carries the data.
+TEST_F(CBridgeTtyLifeTest, AnUnpluggedBridgeIsOpenedAgainWhenOneIsBack) {
+    AttachBridge();
+    StartTty();
+    const std::string strPty = LinkTarget(TtyLink());
+    CSerialEnd terminal(TtyLink(), B57600);
+    ASSERT_TRUE(terminal.Valid());
+    ASSERT_FALSE(Tty().WaitForLine("config 57600 8N1").empty()) << Tty().Summary();
+
+    m_bridges.Detach(0);
+    ASSERT_FALSE(Tty().WaitForLine("gone").empty()) << Tty().Summary();
+    EXPECT_EQ(LinkTarget(TtyLink()), strPty);
+    const std::size_t nFrom = Tty().Lines().size();
+    const std::string strFar = AttachBridge();
+    ASSERT_FALSE(Tty().WaitForLine("back", nFrom).empty()) << Tty().Summary();
+    const std::vector<std::string> vLines = Tty().Lines();
+    EXPECT_EQ(vLines.at(nFrom), "config 57600 8N1") << Tty().Summary();
+    EXPECT_FALSE(Bridge(1).WaitForLine("config 57600 8N1").empty()) << Bridge(1).Summary();
+
+    CSerialEnd far(strFar);
+    ASSERT_TRUE(far.Valid());
+    const std::vector<std::uint8_t> vBytes = StreamBytes(3, 200);
+    terminal.Write(vBytes);
+    EXPECT_EQ(FirstDifference(vBytes, far.Read(vBytes.size())), -1);
+    far.Write(vBytes);
+    EXPECT_EQ(FirstDifference(vBytes, terminal.Read(vBytes.size())), -1);
+    EXPECT_EQ(LinkTarget(TtyLink()), strPty);
+}
+
+class CBridgeTtySignalTest : public CBridgeTtyTest, public testing::WithParamInterface<int> {};
+
+// A stop signal ends it cleanly: the link goes, the bridge's handles are closed.
+TEST_P(CBridgeTtySignalTest, AStopSignalRemovesTheLinkAndClosesTheBridge) {
+    AttachBridge();
+    StartTty();
+    ASSERT_TRUE(Exists(TtyLink()));
+    const std::size_t nCloses = Bridge(0).CountLines("close");
+    ::kill(Tty().Pid(), GetParam());
+    const int nStatus = Tty().Stop();
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << Tty().Summary();
+    EXPECT_FALSE(Exists(TtyLink()));
+    // The bridge tells of each handle closed as it notices.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Bridge(0).CountLines("close") < nCloses + 2 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(Bridge(0).CountLines("close"), nCloses + 2) << Bridge(0).Summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CBridgeTtySignalTest, testing::Values(SIGINT, SIGTERM));
+
+// What is at the link's path decides: nothing, or a link an earlier run left, is taken;
+// anything else is refused with the reason, and left as it was.
+TEST_F(CBridgeTtyLifeTest, ALinkPathInUseIsRefused) {
+    AttachBridge();
+    const std::string strFile = m_dir.Path() + "/file";
+    std::ofstream(strFile) << "keep";
+    const std::string strOther = m_dir.Path() + "/other";
+    ASSERT_EQ(::symlink(strFile.c_str(), strOther.c_str()), 0);
+    const std::string strStale = m_dir.Path() + "/stale";
+    ASSERT_EQ(::symlink("/dev/pts/999999", strStale.c_str()), 0);
+
+    for (const std::string& strPath : {strFile, strOther, m_dir.Path()}) {
+        const ToolRun run = RunBridgeTty({"--link", strPath});
+        EXPECT_EQ(run.nExitStatus, 1) << strPath;
+        EXPECT_NE(run.strErr.find(strPath), std::string::npos) << run.strErr;
+        EXPECT_EQ(std::count(run.strErr.begin(), run.strErr.end(), '\n'), 1) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+    }
+    EXPECT_EQ(LinkTarget(strOther), strFile);
+    std::ifstream file(strFile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "keep");
+
+    CChildProcess tty(BinDir() + "/bridge-tty", {"--link", strStale});
+    EXPECT_FALSE(tty.WaitForLine("ready " + strStale + " /dev/pts/").empty()) << tty.Summary();
+    EXPECT_TRUE(LinkTarget(strStale).starts_with("/dev/pts/"));
+}
+
+// Without --link, the link goes in the user's runtime folder, in a folder only they can
+// enter; without a runtime folder, bridge-tty asks for --link rather than pick a shared one.
+TEST_F(CBridgeTtyLifeTest, TheDefaultLinkIsInTheRuntimeFolder) {
+    AttachBridge();
+    const std::string strRuntime = m_dir.Path() + "/runtime";
+    ASSERT_EQ(::mkdir(strRuntime.c_str(), 0700), 0);
+    {
+        CChildProcess tty(BinDir() + "/bridge-tty", {}, {{"XDG_RUNTIME_DIR", strRuntime}});
+        EXPECT_FALSE(
+            tty.WaitForLine("ready " + strRuntime + "/tavrin/ttyBridge1 /dev/pts/").empty())
+            << tty.Summary();
+        struct stat st {};
+        ASSERT_EQ(::stat((strRuntime + "/tavrin").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700U);
+    }
+    const ToolRun run = RunBridgeTty({}, "XDG_RUNTIME_DIR");
+    EXPECT_EQ(run.nExitStatus, 1);
+    EXPECT_NE(run.strErr.find("--link"), std::string::npos) << run.strErr;
+}
+
+struct BadArguments {
+    std::vector<std::string> args;
+    const char* pszSays;
+};
+
+class CBridgeTtyArgumentTest : public testing::TestWithParam<BadArguments> {};
+
+// A bad argument: one line on standard error, status 2, and nothing opened.
+TEST_P(CBridgeTtyArgumentTest, ABadArgumentGetsOneLineAndStatusTwo) {
+    const ToolRun run = RunBridgeTty(GetParam().args);
+    EXPECT_EQ(run.nExitStatus, 2);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_EQ(std::count(run.strErr.begin(), run.strErr.end(), '\n'), 1) << run.strErr;
+    EXPECT_TRUE(run.strErr.starts_with("bridge-tty: ")) << run.strErr;
+    EXPECT_NE(run.strErr.find(GetParam().pszSays), std::string::npos) << run.strErr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CBridgeTtyArgumentTest,
+    testing::Values(BadArguments{{"--bogus"}, "unknown option --bogus"},
+                    BadArguments{{"stray"}, "unexpected argument stray"},
+                    BadArguments{{"--bridge", "0"}, "--bridge needs a position"},
+                    BadArguments{{"--bridge", "1x"}, "--bridge needs a position"},
+                    BadArguments{{"--bridge"}, "--bridge needs a position"},
+                    BadArguments{{"--parity", "mark"}, "--parity is none, odd or even"},
+                    BadArguments{{"--baud", "-9600"}, "--baud needs a rate"},
+                    BadArguments{{"--baud=0"}, "--baud needs a rate"},
+                    BadArguments{{"--baud", "4294967296"}, "--baud needs a rate"},
+                    BadArguments{{"--stop-bits", "1.5"}, "--stop-bits is 1 or 2"},
+                    BadArguments{{"--backlog", "100"}, "--backlog needs a count of bytes"},
+                    BadArguments{{"--link", ""}, "--link needs a path"},
+                    BadArguments{{"--link", "a", "--link", "b"}, "--link given twice"},
+                    BadArguments{{"--list", "--bridge", "2"}, "--list takes no other option"}));
+
+TEST(BridgeTtyCommandTest, HelpVersionAndListAnswerOnStandardOutput) {
+    const ToolRun help = RunBridgeTty({"--help"});
+    EXPECT_EQ(help.nExitStatus, 0);
+    EXPECT_TRUE(help.strOut.starts_with("Usage: bridge-tty ")) << help.strOut;
+    EXPECT_NE(help.strOut.find("16 MiB"), std::string::npos) << help.strOut;
+    EXPECT_EQ(help.strErr, "");
+
+    const ToolRun version = RunBridgeTty({"--version"});
+    EXPECT_EQ(version.nExitStatus, 0);
+    EXPECT_EQ(version.strOut, "bridge-tty " TAVRIN_VERSION "\n");
+
+    CVirtualBridges bridges;
+    bridges.Attach();
+    bridges.Attach();
+    const ToolRun list = RunBridgeTty({"--list"});
+    EXPECT_EQ(list.nExitStatus, 0) << list.strErr;
+    EXPECT_EQ(list.strOut, "1\n2\n");
+}
+
+TEST_F(CBridgeTtyLifeTest, NoBridgeAtThePositionIsSaid) {
+    AttachBridge();
+    const ToolRun run = RunBridgeTty({"--bridge", "2", "--link", m_dir.Path() + "/tty2"});
+    EXPECT_EQ(run.nExitStatus, 1);
+    EXPECT_EQ(run.strErr, "bridge-tty: no bridge 2 is attached\n");
+    EXPECT_FALSE(Exists(m_dir.Path() + "/tty2"));
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// bridge-tty's parts on their own: the command line, the backlog, the pseudo-terminal.
+
+#include "tests/support/SerialEnd.h"
+#include "tools/bridge-tty/BridgeTtyOptions.h"
+#include "tools/bridge-tty/ByteBacklog.h"
+#include "tools/bridge-tty/PtyLine.h"
+#include "tools/bridge-tty/SerialPty.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <poll.h>
+
+namespace {
+
+std::optional<BridgeTtyOptions> Parse(std::vector<const char*> args) {
+    std::string strError;
+    return ParseBridgeTtyOptions(args, strError);
+}
+
+TEST(BridgeTtyOptionsTest, ValuesComeAfterTheOptionOrAnEqualsSign) {
+    const std::optional<BridgeTtyOptions> defaults = Parse({});
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->nBridge, 1);
+    EXPECT_EQ(defaults->nBaud, 9600U);
+    EXPECT_FALSE(defaults->bTwoStopBits);
+    EXPECT_EQ(defaults->eParity, TtyParity::None);
+    EXPECT_EQ(defaults->nBacklogBytes, 16U * 1024 * 1024);
+    EXPECT_EQ(defaults->strLink, "");
+
+    const std::optional<BridgeTtyOptions> given =
+        Parse({"--bridge", "3", "--link=/x/y=z", "--parity", "even", "--baud=250000", "--stop-bits",
+               "2", "--backlog", "4096"});
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->nBridge, 3);
+    EXPECT_EQ(given->strLink, "/x/y=z");
+    EXPECT_EQ(given->eParity, TtyParity::Even);
+    EXPECT_EQ(given->nBaud, 250000U);
+    EXPECT_TRUE(given->bTwoStopBits);
+    EXPECT_EQ(given->nBacklogBytes, 4096U);
+
+    const std::optional<BridgeTtyOptions> odd = Parse({"--parity=odd", "--stop-bits=1"});
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->eParity, TtyParity::Odd);
+    EXPECT_FALSE(odd->bTwoStopBits);
+}
+
+TEST(ByteBacklogTest, KeepsTheOldestBytesInOrderUpToItsBound) {
+    CByteBacklog backlog(200000);
+    std::vector<std::uint8_t> vAll(250000);
+    std::iota(vAll.begin(), vAll.end(), std::uint8_t{0});
+    std::size_t nDropped = 0;
+    for (std::size_t nAt = 0; nAt < vAll.size(); nAt += 31) {
+        nDropped += backlog.Append(
+            std::span(vAll).subspan(nAt, std::min<std::size_t>(31, vAll.size() - nAt)));
+    }
+    EXPECT_EQ(nDropped, 50000U);
+    EXPECT_EQ(backlog.Size(), 200000U);
+
+    // Taken in uneven pieces, across the blocks it keeps them in.
+    std::vector<std::uint8_t> vTaken;
+    while (!backlog.IsEmpty()) {
+        const std::span<const std::uint8_t> front = backlog.Front();
+        const std::size_t nTake = std::min<std::size_t>(front.size(), 1000 + vTaken.size() % 7);
+        vTaken.insert(vTaken.end(), front.begin(), front.begin() + static_cast<long>(nTake));
+        backlog.Consume(nTake);
+    }
+    EXPECT_TRUE(std::equal(vTaken.begin(), vTaken.end(), vAll.begin(), vAll.begin() + 200000));
+    EXPECT_EQ(vTaken.size(), 200000U);
+
+    // Room again once taken.
+    EXPECT_EQ(backlog.Append(std::span(vAll).first(10)), 0U);
+    EXPECT_EQ(backlog.Front().size(), 10U);
+}
+
+// Reads the master until a read tells something other than Nothing, or a second passes.
+CSerialPty::ReadResult NextNews(CSerialPty& pty, std::vector<std::uint8_t>& vData) {
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        pollfd fd{pty.MasterFd(), POLLIN, 0};
+        ::poll(&fd, 1, 10);
+        const CSerialPty::ReadResult result = pty.Read(vData);
+        if (result != CSerialPty::ReadResult::Nothing) {
+            return result;
+        }
+    }
+    return CSerialPty::ReadResult::Nothing;
+}
+
+// A terminal program's settings arrive as news on the master, also from a program that
+// clears external processing, and also after it closed and opened the line again.
+TEST(SerialPtyTest, SettingsArriveAsNewsAmongTheData) {
+    std::string strError;
+    const std::unique_ptr<CSerialPty> pPty = CSerialPty::Open({19200, true}, strError);
+    ASSERT_TRUE(pPty) << strError;
+    EXPECT_EQ(pPty->LineSettings(), (PtyLineSettings{19200, true}));
+
+    for (int nOpen = 0; nOpen < 2; ++nOpen) {
+        CSerialEnd terminal(pPty->TerminalPath(), B57600);
+        ASSERT_TRUE(terminal.Valid());
+        std::vector<std::uint8_t> vData;
+        EXPECT_EQ(NextNews(*pPty, vData), CSerialPty::ReadResult::SettingsChanged);
+        EXPECT_EQ(pPty->LineSettings(), (PtyLineSettings{57600, false}));
+
+        terminal.Write({1, 2, 3});
+        EXPECT_EQ(NextNews(*pPty, vData), CSerialPty::ReadResult::Data);
+        EXPECT_EQ(vData, (std::vector<std::uint8_t>{1, 2, 3}));
+
+        // A program that clears every local flag, external processing with them.
+        termios attributes{};
+        ASSERT_EQ(::tcgetattr(terminal.Fd(), &attributes), 0);
+        attributes.c_lflag = 0;
+        ::cfsetospeed(&attributes, B2400);
+        ASSERT_EQ(::tcsetattr(terminal.Fd(), TCSANOW, &attributes), 0);
+        EXPECT_EQ(NextNews(*pPty, vData), CSerialPty::ReadResult::SettingsChanged);
+        EXPECT_EQ(pPty->LineSettings(), (PtyLineSettings{2400, false}));
+        terminal.SetLine(B4800, true);
+        EXPECT_EQ(NextNews(*pPty, vData), CSerialPty::ReadResult::SettingsChanged);
+        EXPECT_EQ(pPty->LineSettings(), (PtyLineSettings{4800, true}));
+    }
+}
+
+// Any rate the kernel can hold, also one without a name, reads back as set.
+TEST(SerialPtyTest, RatesWithoutANameAreKept) {
+    std::string strError;
+    const std::unique_ptr<CSerialPty> pPty = CSerialPty::Open({9600, false}, strError);
+    ASSERT_TRUE(pPty) << strError;
+    CSerialEnd terminal(pPty->TerminalPath(), B9600);
+    for (const std::uint32_t nBaud : {250000U, 12345U, 3000000U, 115200U}) {
+        ASSERT_TRUE(SetUpPtyLine(terminal.Fd(), {nBaud, false}));
+        EXPECT_EQ(pPty->LineSettings(), (PtyLineSettings{nBaud, false}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#include "tools/CommandLine.h"
+
+bool TakeValue(std::span<const char* const> args, std::size_t& i, std::string& strValue,
+               const char* pszWhat, std::string& strError) {
+    const std::string_view option = args[i];
+    if (!strValue.empty()) {
+        strError = std::string(option) + " given twice";
+        return false;
+    }
+    if (i + 1 >= args.size() || *args[i + 1] == '\0') {
+        strError = std::string(option) + " needs " + pszWhat;
+        return false;
+    }
+    strValue = args[++i];
+    return true;
+}
+
+bool TakeFlag(std::string_view option, bool& bFlag, std::string& strError) {
+    if (bFlag) {
+        strError = std::string(option) + " given twice";
+        return false;
+    }
+    bFlag = true;
+    return true;
+}

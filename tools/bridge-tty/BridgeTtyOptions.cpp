@@ -1,0 +1,172 @@
+#include "tools/bridge-tty/BridgeTtyOptions.h"
+
+#include "tools/CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// A whole decimal number from nMin to nMax; nothing before or after it.
+bool ParseNumber(const std::string& strValue, std::uint64_t nMin, std::uint64_t nMax,
+                 std::uint64_t& nNumber) {
+    const char* pEnd = strValue.data() + strValue.size();
+    const auto [pStop, error] = std::from_chars(strValue.data(), pEnd, nNumber);
+    return error == std::errc() && pStop == pEnd && nNumber >= nMin && nNumber <= nMax;
+}
+
+// "--baud=57600" as "--baud" "57600", so both spellings go one way.
+std::vector<std::string> SplitAssignments(std::span<const char* const> args) {
+    std::vector<std::string> vArgs;
+    for (const std::string_view arg : args) {
+        const std::size_t nEquals = arg.find('=');
+        if (arg.starts_with("--") && nEquals != std::string_view::npos) {
+            vArgs.emplace_back(arg.substr(0, nEquals));
+            vArgs.emplace_back(arg.substr(nEquals + 1));
+        } else {
+            vArgs.emplace_back(arg);
+        }
+    }
+    return vArgs;
+}
+
+// The options' values as they were given, before they are checked.
+struct GivenValues {
+    std::string strBridge;
+    std::string strParity;
+    std::string strBaud;
+    std::string strStopBits;
+    std::string strBacklog;
+
+    bool IsEmpty() const {
+        return strBridge.empty() && strParity.empty() && strBaud.empty() && strStopBits.empty() &&
+               strBacklog.empty();
+    }
+};
+
+bool ApplyValues(const GivenValues& given, BridgeTtyOptions& options, std::string& strError) {
+    const auto& [strBridge, strParity, strBaud, strStopBits, strBacklog] = given;
+    std::uint64_t nNumber = 0;
+    if (!strBridge.empty()) {
+        if (!ParseNumber(strBridge, 1, 1000000, nNumber)) {
+            strError = "--bridge needs a position from 1, not " + strBridge;
+            return false;
+        }
+        options.nBridge = static_cast<int>(nNumber);
+    }
+    if (strParity == "odd") {
+        options.eParity = TtyParity::Odd;
+    } else if (strParity == "even") {
+        options.eParity = TtyParity::Even;
+    } else if (!strParity.empty() && strParity != "none") {
+        strError = "--parity is none, odd or even, not " + strParity;
+        return false;
+    }
+    if (!strBaud.empty()) {
+        if (!ParseNumber(strBaud, 1, UINT32_MAX, nNumber)) {
+            strError = "--baud needs a rate in bits per second, not " + strBaud;
+            return false;
+        }
+        options.nBaud = static_cast<std::uint32_t>(nNumber);
+    }
+    if (!strStopBits.empty() && strStopBits != "1" && strStopBits != "2") {
+        strError = "--stop-bits is 1 or 2, not " + strStopBits;
+        return false;
+    }
+    options.bTwoStopBits = strStopBits == "2";
+    if (!strBacklog.empty()) {
+        if (!ParseNumber(strBacklog, kLeastBacklogBytes, SIZE_MAX / 2, nNumber)) {
+            strError = "--backlog needs a count of bytes from " +
+                       std::to_string(kLeastBacklogBytes) + ", not " + strBacklog;
+            return false;
+        }
+        options.nBacklogBytes = static_cast<std::size_t>(nNumber);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<BridgeTtyOptions> ParseBridgeTtyOptions(std::span<const char* const> args,
+                                                      std::string& strError) {
+    const std::vector<std::string> vArgs = SplitAssignments(args);
+    std::vector<const char*> vPointers;
+    for (const std::string& strArg : vArgs) {
+        vPointers.push_back(strArg.c_str());
+    }
+    const std::span<const char* const> split(vPointers);
+
+    BridgeTtyOptions options;
+    GivenValues given;
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        const std::string_view arg = split[i];
+        bool bOk = true;
+        if (arg == "--help" || arg == "-h") {
+            options.bHelp = true;
+        } else if (arg == "--version") {
+            options.bVersion = true;
+        } else if (arg == "--list") {
+            bOk = TakeFlag(arg, options.bList, strError);
+        } else if (arg == "--bridge") {
+            bOk = TakeValue(split, i, given.strBridge, "a position", strError);
+        } else if (arg == "--link") {
+            bOk = TakeValue(split, i, options.strLink, "a path", strError);
+        } else if (arg == "--parity") {
+            bOk = TakeValue(split, i, given.strParity, "none, odd or even", strError);
+        } else if (arg == "--baud") {
+            bOk = TakeValue(split, i, given.strBaud, "a rate", strError);
+        } else if (arg == "--stop-bits") {
+            bOk = TakeValue(split, i, given.strStopBits, "1 or 2", strError);
+        } else if (arg == "--backlog") {
+            bOk = TakeValue(split, i, given.strBacklog, "a count of bytes", strError);
+        } else if (arg.starts_with("-")) {
+            strError = "unknown option " + std::string(arg);
+            bOk = false;
+        } else {
+            strError = "unexpected argument " + std::string(arg);
+            bOk = false;
+        }
+        if (!bOk) {
+            return std::nullopt;
+        }
+    }
+    if (!ApplyValues(given, options, strError)) {
+        return std::nullopt;
+    }
+    if (options.bList && (!given.IsEmpty() || !options.strLink.empty())) {
+        strError = "--list takes no other option";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string BridgeTtyUsage() {
+    return "Usage: bridge-tty [--bridge N] [--link PATH] [--parity none|odd|even] [--baud B]\n"
+           "                  [--stop-bits 1|2] [--backlog BYTES]\n"
+           "       bridge-tty --list\n"
+           "Offers a bridge's UART as a pseudo-terminal, under a link that stays the same, until\n"
+           "SIGINT or SIGTERM. Any program that opens a serial port can use it: a baud rate or\n"
+           "stop bits it sets on the port configure the bridge.\n"
+           "  --bridge N        the bridge at position N of the walk, as Tavrin's device list\n"
+           "                    numbers them (default 1)\n"
+           "  --link PATH       the link to the pseudo-terminal (default\n"
+           "                    $XDG_RUNTIME_DIR/tavrin/ttyBridgeN); an existing file there is\n"
+           "                    replaced only when it is a link that an earlier run left\n"
+           "  --parity P        the UART's parity, none, odd or even (default none): a\n"
+           "                    pseudo-terminal cannot carry one, so the terminal's is ignored\n"
+           "  --baud B          the rate until the terminal program sets one (default 9600)\n"
+           "  --stop-bits S     1 or 2, until the terminal program sets them (default 1)\n"
+           "  --backlog BYTES   keep up to BYTES from the bridge that no program has read\n"
+           "                    (default " +
+           std::to_string(kTerminalBacklogBytes / (1024 * 1024)) + " MiB, at least " +
+           std::to_string(kLeastBacklogBytes) +
+           "); the bridge is read all\n"
+           "                    the while, and bytes past that are dropped\n"
+           "  --list            print the position of each attached bridge, one a line\n"
+           "  --version         print the version\n"
+           "Data bits are always 8.\n"
+           "Standard output says, a line each: ready LINK PTY, config BAUD 8PS, gone, back,\n"
+           "dropped N (bytes dropped so far). Errors go to standard error. Exit status: 0\n"
+           "after a stop signal, 1 when the bridge cannot be used, 2 for a bad argument.\n";
+}

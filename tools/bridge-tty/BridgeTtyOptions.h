@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// The parity the bridge's UART is given; a pseudo-terminal cannot carry one.
+enum class TtyParity : std::uint8_t { None = 0, Odd = 1, Even = 2 };
+
+// Bytes from the bridge that the terminal has not taken yet are kept up to this many by
+// default; the rest are dropped and counted.
+inline constexpr std::size_t kTerminalBacklogBytes = 16 * 1024 * 1024;
+// The least bound --backlog takes.
+inline constexpr std::size_t kLeastBacklogBytes = 4096;
+
+// The command line of bridge-tty.
+struct BridgeTtyOptions {
+    bool bHelp = false;
+    bool bVersion = false;
+    bool bList = false;
+    int nBridge = 1;     // --bridge N: the position in the library's walk, from 1
+    std::string strLink; // --link PATH: empty for the default in the runtime folder
+    TtyParity eParity = TtyParity::None;
+    std::uint32_t nBaud = 9600; // --baud B: until the terminal program sets its own
+    bool bTwoStopBits = false;  // --stop-bits 2
+    std::size_t nBacklogBytes = kTerminalBacklogBytes; // --backlog BYTES
+};
+
+// Empty with a one-line reason in strError when the arguments (after the program name)
+// are bad. Options take their value as the next argument or after '='.
+std::optional<BridgeTtyOptions> ParseBridgeTtyOptions(std::span<const char* const> args,
+                                                      std::string& strError);
+
+// The text of --help.
+std::string BridgeTtyUsage();

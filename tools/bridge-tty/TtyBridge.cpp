@@ -1,0 +1,260 @@
+#include "tools/bridge-tty/TtyBridge.h"
+
+#include "bridge/UartConfigReport.h"
+#include "transfer/OutputReports.h"
+#include "transfer/RxFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <poll.h>
+
+namespace {
+
+// While the bridge is gone, it is looked for at this interval.
+constexpr std::chrono::milliseconds kRetryInterval{500};
+// Drops are told at most this often, each time with the total.
+constexpr std::chrono::milliseconds kDropLineInterval{500};
+// Input reports that may wait between the reader and this thread; the reader waits for room
+// beyond it, and the bridge's own queue holds 63 more.
+constexpr std::size_t kQueueReports = 4096;
+
+} // namespace
+
+CTtyBridge::CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, int nPosition,
+                       TtyParity eParity, std::size_t nBacklogBytes, TtyOutput output)
+    : m_library(library), m_pty(pty), m_nPosition(nPosition), m_eParity(eParity),
+      m_output(std::move(output)), m_connection(library), m_reader(kQueueReports),
+      m_sender({[this] { m_wake.Signal(); }, [this] { Round(false); }}), m_backlog(nBacklogBytes) {}
+
+CTtyBridge::~CTtyBridge() {
+    Disconnect();
+}
+
+bool CTtyBridge::Start() {
+    if (!m_connection.Open(m_nPosition)) {
+        const std::string strNumber = std::to_string(m_nPosition + 1);
+        m_output.fnError(CountBridges(m_library) <= m_nPosition
+                             ? "no bridge " + strNumber + " is attached"
+                             : "cannot open bridge " + strNumber);
+        return false;
+    }
+    const std::optional<PtyLineSettings> settings = m_pty.LineSettings();
+    if (!settings || !Configure(*settings) || !Connect()) {
+        m_connection.Close();
+        return false;
+    }
+    return true;
+}
+
+void CTtyBridge::Run(int fdStop) {
+    m_fdStop = fdStop;
+    while (!m_bStopping) {
+        if (m_bGone && m_connection.IsOpen()) {
+            Disconnect();
+            m_output.fnEvent("gone");
+            m_nextAttempt = Clock::now() + kRetryInterval;
+        }
+        if (m_bGone && Clock::now() >= m_nextAttempt) {
+            TryAgain();
+        }
+        Round(true);
+    }
+    Disconnect();
+    TellDrops(true);
+}
+
+void CTtyBridge::Round(bool bReadTerminal) {
+    const bool bToTerminal = !m_backlog.IsEmpty();
+    std::array<pollfd, 3> fds{{
+        {m_wake.Fd(), POLLIN, 0},
+        {m_fdStop, POLLIN, 0},
+        {m_pty.MasterFd(),
+         static_cast<short>((bReadTerminal ? POLLIN : 0) | (bToTerminal ? POLLOUT : 0)), 0},
+    }};
+    ::poll(fds.data(), fds.size(), RoundTimeout());
+    if ((fds[1].revents & POLLIN) != 0) {
+        m_bStopping = true;
+        // A write that the bridge does not take must not hold up the end.
+        m_sender.Cancel();
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+        m_wake.Reset();
+    }
+    TakeReports();
+    WriteToTerminal();
+    if (bReadTerminal && (fds[2].revents & POLLIN) != 0) {
+        ReadTerminal();
+    }
+    TellDrops(false);
+}
+
+int CTtyBridge::RoundTimeout() const {
+    std::optional<Clock::time_point> due;
+    if (m_bGone) {
+        due = m_nextAttempt;
+    }
+    if (m_nDropped != m_nDroppedTold) {
+        due = due ? std::min(*due, m_nextDropLine) : m_nextDropLine;
+    }
+    if (!due) {
+        return -1;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
+}
+
+// Every report the reader has queued goes to the terminal's backlog, which takes the bytes
+// past its bound as drops, so the reader never waits for the terminal.
+void CTtyBridge::TakeReports() {
+    for (;;) {
+        m_reader.TakeAll(m_vTaken);
+        if (m_vTaken.empty()) {
+            if (!m_reader.IsRunning() || m_reader.RequestNotice()) {
+                break;
+            }
+            continue;
+        }
+        for (const DataReport& report : m_vTaken) {
+            m_nDropped += m_backlog.Append(RxPayloadOf(report));
+        }
+    }
+    if (m_bReaderGone.load()) {
+        m_bGone = true;
+    }
+}
+
+void CTtyBridge::WriteToTerminal() {
+    while (!m_backlog.IsEmpty()) {
+        const std::size_t nWritten = m_pty.Write(m_backlog.Front());
+        if (nWritten == 0) {
+            return;
+        }
+        m_backlog.Consume(nWritten);
+    }
+}
+
+void CTtyBridge::ReadTerminal() {
+    std::vector<std::uint8_t> vBytes;
+    switch (m_pty.Read(vBytes)) {
+    case CSerialPty::ReadResult::Data:
+        if (m_connection.IsOpen() && !m_bGone) {
+            SendToBridge(vBytes);
+        } else {
+            m_nDiscarded += vBytes.size();
+        }
+        break;
+    case CSerialPty::ReadResult::SettingsChanged:
+        FollowLineSettings();
+        break;
+    case CSerialPty::ReadResult::Failed:
+        m_output.fnError("cannot read the pseudo-terminal; ending");
+        m_bStopping = true;
+        break;
+    case CSerialPty::ReadResult::Nothing:
+        break;
+    }
+}
+
+// Each read's bytes go at once, in reports of up to 31 bytes; the next read waits for them.
+void CTtyBridge::SendToBridge(std::span<const std::uint8_t> bytes) {
+    const std::vector<DataReport> vReports = PackOutputReports(bytes);
+    const CTxSender::Result result = m_sender.Send(m_connection.TxHandle(), vReports,
+                                                   {[this] { return !m_bStopping && !m_bGone; },
+                                                    [](const DataReport&) {}, [](std::size_t) {}});
+    switch (result) {
+    case CTxSender::Result::Sent:
+        break;
+    case CTxSender::Result::Gone:
+        m_bGone = true;
+        break;
+    case CTxSender::Result::Failed:
+        m_output.fnError("a write to the bridge failed; the rest of " +
+                         std::to_string(bytes.size()) + " bytes from the terminal was not sent");
+        break;
+    case CTxSender::Result::Stopped:
+        break;
+    }
+}
+
+void CTtyBridge::FollowLineSettings() {
+    const std::optional<PtyLineSettings> settings = m_pty.LineSettings();
+    if (!settings || settings == m_triedSettings) {
+        return;
+    }
+    if (m_connection.IsOpen() && !m_bGone) {
+        Configure(*settings);
+    }
+}
+
+bool CTtyBridge::Configure(const PtyLineSettings& settings) {
+    m_triedSettings = settings;
+    const UartConfigReport report = BuildUartConfigReportForRate(
+        settings.nBaud, settings.bTwoStopBits ? 1 : 0, static_cast<int>(m_eParity));
+    if (settings.nBaud != 0 && m_connection.Configure(report)) {
+        m_goodSettings = settings;
+        m_output.fnEvent("config " + DescribeUartConfigReport(report));
+        return true;
+    }
+    std::string strError = "the bridge cannot take " + DescribeUartConfigReport(report);
+    if (m_goodSettings) {
+        strError += "; it keeps " + DescribeUartConfigReport(BuildUartConfigReportForRate(
+                                        m_goodSettings->nBaud, m_goodSettings->bTwoStopBits ? 1 : 0,
+                                        static_cast<int>(m_eParity)));
+    }
+    m_output.fnError(strError);
+    return false;
+}
+
+bool CTtyBridge::Connect() {
+    m_bReaderGone = false;
+    m_bGone = false;
+    if (!m_reader.Start(m_connection.RxHandle(), {[this] { m_wake.Signal(); },
+                                                  [this] {
+                                                      m_bReaderGone = true;
+                                                      m_wake.Signal();
+                                                  }})) {
+        m_output.fnError("cannot start a thread to read the bridge");
+        return false;
+    }
+    return true;
+}
+
+void CTtyBridge::Disconnect() {
+    m_reader.Stop();
+    // What the reader read before it stopped still goes to the terminal.
+    TakeReports();
+    m_connection.Close();
+}
+
+// A bridge at the same position again gets the last settings it took, then the terminal's
+// if they changed meanwhile.
+void CTtyBridge::TryAgain() {
+    m_nextAttempt = Clock::now() + kRetryInterval;
+    if (!m_connection.Open(m_nPosition)) {
+        return;
+    }
+    if (m_goodSettings) {
+        Configure(*m_goodSettings);
+    }
+    if (!Connect()) {
+        m_connection.Close();
+        return;
+    }
+    if (m_nDiscarded > 0) {
+        m_output.fnError(std::to_string(m_nDiscarded) +
+                         " bytes from the terminal were dropped while the bridge was gone");
+        m_nDiscarded = 0;
+    }
+    m_output.fnEvent("back");
+    m_triedSettings = m_goodSettings;
+    FollowLineSettings();
+}
+
+void CTtyBridge::TellDrops(bool bNow) {
+    if (m_nDropped == m_nDroppedTold || (!bNow && Clock::now() < m_nextDropLine)) {
+        return;
+    }
+    m_output.fnEvent("dropped " + std::to_string(m_nDropped));
+    m_nDroppedTold = m_nDropped;
+    m_nextDropLine = Clock::now() + kDropLineInterval;
+}
