@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +27,9 @@ void CWakeEvent::Signal() {
 }
 
 void CWakeEvent::Reset() {
+    // One read takes the whole count of an eventfd and leaves it at zero.
     std::uint64_t value;
-    while (read(m_fd, &value, sizeof value) > 0) {
+    while (read(m_fd, &value, sizeof value) < 0 && errno == EINTR) {
     }
 }
 
@@ -34,15 +37,25 @@ int HandleFd(HANDLE hDevice) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(hDevice));
 }
 
-ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake) {
+bool IsSocketHandle(HANDLE hDevice) {
+    struct stat info {};
+    return fstat(HandleFd(hDevice), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake,
+                            int nTimeoutMs) {
     const int fd = HandleFd(hDevice);
     for (;;) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {wake.Fd(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        const int nReady = poll(fds, 2, nTimeoutMs);
+        if (nReady < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return ReportReadResult::Gone;
+        }
+        if (nReady == 0) {
+            return ReportReadResult::TimedOut;
         }
         if ((fds[1].revents & POLLIN) != 0) {
             return ReportReadResult::Woken;
@@ -61,6 +74,30 @@ ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent
             continue;
         }
         // End of file or an error such as EIO after an unplug.
+        return ReportReadResult::Gone;
+    }
+}
+
+ReportReadResult ReadWaitingReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake,
+                                   bool bSocket) {
+    if (!bSocket) {
+        return ReadReport(hDevice, report, wake, 0);
+    }
+    for (;;) {
+        const ssize_t count =
+            recv(HandleFd(hDevice), report.data() + 1, report.size() - 1, MSG_DONTWAIT);
+        if (count > 0) {
+            report[0] = 0;
+            std::fill(report.begin() + 1 + count, report.end(), std::uint8_t{0});
+            return ReportReadResult::Read;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0 && errno == EAGAIN) {
+            return ReportReadResult::TimedOut;
+        }
+        // The far end closed its side, or an error.
         return ReportReadResult::Gone;
     }
 }

@@ -3,15 +3,9 @@
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-bool IsSocket(int fd) {
-    struct stat info {};
-    return fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
-}
 
 bool MeansGone(int error) {
     return error == ENODEV || error == EPIPE || error == ECONNRESET || error == ENOTCONN ||
@@ -34,10 +28,14 @@ CReportWriter::~CReportWriter() {
 }
 
 void CReportWriter::Start(HANDLE hDevice, const DataReport& report) {
+    StartAll(hDevice, std::span(&report, 1));
+}
+
+void CReportWriter::StartAll(HANDLE hDevice, std::span<const DataReport> reports) {
     {
         const std::lock_guard lock(m_mutex);
         m_hDevice = hDevice;
-        m_report = report;
+        m_reports.assign(reports.begin(), reports.end());
         m_pending = true;
         m_status = Status::InProgress;
         m_count = 0;
@@ -51,9 +49,15 @@ CReportWriter::Status CReportWriter::Poll(DWORD& count) {
     return m_status;
 }
 
+bool CReportWriter::IsCancelled() {
+    const std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
 void CReportWriter::Cancel() {
     std::unique_lock lock(m_mutex);
     m_cancelled = true;
+    m_bCancelling = true;
     m_cancel.Signal();
     m_changed.wait(lock, [this] { return !m_writing; });
     if (m_pending) {
@@ -77,9 +81,18 @@ void CReportWriter::Run() {
         }
         m_writing = true;
         const int fd = HandleFd(m_hDevice);
+        const bool bSocket = IsSocketHandle(m_hDevice);
         lock.unlock();
+        // One write at a time: the reports stay as they are while this thread writes them
+        // without the lock. A Cancel ends them between two reports as well as in a wait.
         DWORD count = 0;
-        const Status status = Write(fd, count);
+        Status status = Status::Done;
+        for (const DataReport& report : m_reports) {
+            status = m_bCancelling.load() ? Status::Cancelled : Write(fd, bSocket, report, count);
+            if (status != Status::Done) {
+                break;
+            }
+        }
         lock.lock();
         m_writing = false;
         if (m_pending) {
@@ -97,15 +110,15 @@ void CReportWriter::Run() {
 // Runs on the writer thread. A socket (a virtual bridge) is written without blocking so
 // that a far end that stopped reading cannot hold the writer; a hidraw node's write is
 // bounded by the kernel's own transfer timeout.
-CReportWriter::Status CReportWriter::Write(int fd, DWORD& count) {
-    const bool socket = IsSocket(fd);
+CReportWriter::Status CReportWriter::Write(int fd, bool socket, const DataReport& report,
+                                           DWORD& count) {
     for (;;) {
         const ssize_t written =
-            socket ? send(fd, m_report.data(), m_report.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
-                   : write(fd, m_report.data(), m_report.size());
+            socket ? send(fd, report.data(), report.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
+                   : write(fd, report.data(), report.size());
         if (written >= 0) {
             count = static_cast<DWORD>(written);
-            return written == static_cast<ssize_t>(m_report.size()) ? Status::Done : Status::Failed;
+            return written == static_cast<ssize_t>(report.size()) ? Status::Done : Status::Failed;
         }
         if (errno == EINTR) {
             continue;

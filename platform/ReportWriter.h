@@ -2,10 +2,13 @@
 
 #include "platform/ReportIo.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
+#include <vector>
 
 // Writes reports to a bridge handle without blocking the UI thread: a write is started,
 // then polled, as an overlapped write is. A thread of its own does the writing; the node's
@@ -22,24 +25,31 @@ public:
 
     // Starts writing the 33 bytes of report to the handle. Only one write at a time.
     void Start(HANDLE hDevice, const DataReport& report);
-    // Does not wait. Done carries the count of bytes written.
+    // Starts writing the reports one after the other, each finished before the next
+    // starts, as one write: it ends at the first report that fails, and fnFinished is
+    // called once, at its end. Only one write at a time.
+    void StartAll(HANDLE hDevice, std::span<const DataReport> reports);
+    // Does not wait. Done carries the count of bytes of the last report written.
     Status Poll(DWORD& count);
+    // Once cancelled, every later write is cancelled too.
+    bool IsCancelled();
     // Ends a write that cannot go on (the far end stopped reading) and returns once the
     // handle is no longer in use by the writer; later writes are cancelled at once.
     void Cancel();
 
 private:
     void Run();
-    Status Write(int fd, DWORD& count);
+    Status Write(int fd, bool socket, const DataReport& report, DWORD& count);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_pending = false; // a write was started and is not finished
     bool m_writing = false; // the thread is inside a write
     bool m_cancelled = false;
+    std::atomic<bool> m_bCancelling{false}; // m_cancelled, for the writer between reports
     bool m_quit = false;
     HANDLE m_hDevice = nullptr;
-    DataReport m_report{};
+    std::vector<DataReport> m_reports;
     Status m_status = Status::Done;
     DWORD m_count = 0;
     CWakeEvent m_cancel;

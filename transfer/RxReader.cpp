@@ -1,6 +1,19 @@
 #include "transfer/RxReader.h"
 
-CRxReader::CRxReader(std::size_t nQueueReports) : m_queue(nQueueReports) {}
+#include <algorithm>
+#include <poll.h>
+
+namespace {
+
+// The most reports a wake-up takes before it queues them: twice what the node holds, and
+// never more than the queue holds.
+constexpr std::size_t kBatchReports = 128;
+
+} // namespace
+
+CRxReader::CRxReader(std::size_t nQueueReports, std::chrono::milliseconds pause)
+    : m_pause(pause), m_nBatchReports(std::min(kBatchReports, nQueueReports)),
+      m_queue(nQueueReports) {}
 
 bool CRxReader::Start(HANDLE hRxDevice, Notices notices) {
     Stop();
@@ -17,24 +30,49 @@ bool CRxReader::Start(HANDLE hRxDevice, Notices notices) {
     return true;
 }
 
-// Runs on the reader thread: one blocking read of one report at a time, each queued for the
-// owner, so the reader is back at the node at once whatever the owner does.
+// Runs on the reader thread: a blocking read of one report, then, with a pause, every
+// report the node holds and the pause; each wake-up's reports are queued for the owner, so
+// the reader is back at the node at once whatever the owner does.
 UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
     auto* pReader = static_cast<CRxReader*>(pParam);
     DataReport report{};
+    std::vector<DataReport> batch;
+    const bool bSocket = pReader->m_pause.count() > 0 && IsSocketHandle(pReader->m_hRxDevice);
     while (pReader->m_bRunning) {
-        const ReportReadResult result = ReadReport(pReader->m_hRxDevice, report, pReader->m_wake);
-        if (result == ReportReadResult::Read) {
-            if (pReader->m_queue.Push(report) == CRxQueue::PushResult::QueuedNotify) {
-                pReader->m_notices.fnQueued();
+        ReportReadResult result = ReadReport(pReader->m_hRxDevice, report, pReader->m_wake);
+        batch.clear();
+        while (result == ReportReadResult::Read) {
+            batch.push_back(report);
+            if (pReader->m_pause.count() == 0 || batch.size() == pReader->m_nBatchReports) {
+                break;
             }
-        } else if (result == ReportReadResult::Gone) {
+            result = ReadWaitingReport(pReader->m_hRxDevice, report, pReader->m_wake, bSocket);
+        }
+        pReader->QueueBatch(batch);
+        if (result == ReportReadResult::Gone) {
             // Reading again would only fail again; the owner ends the connection.
             pReader->m_notices.fnGone();
             break;
         }
+        if (pReader->m_pause.count() > 0 && !batch.empty()) {
+            // A Stop cuts the pause short.
+            pollfd wake{pReader->m_wake.Fd(), POLLIN, 0};
+            ::poll(&wake, 1, static_cast<int>(pReader->m_pause.count()));
+        }
     }
     return 100;
+}
+
+// The owner is told once, after the whole batch, so that it wakes once. That cannot hold a
+// push up: an owner waiting to be told left the queue empty, and a batch fits in the queue.
+void CRxReader::QueueBatch(const std::vector<DataReport>& batch) {
+    bool bTell = false;
+    for (const DataReport& queued : batch) {
+        bTell = m_queue.Push(queued) == CRxQueue::PushResult::QueuedNotify || bTell;
+    }
+    if (bTell) {
+        m_notices.fnQueued();
+    }
 }
 
 void CRxReader::Stop() {

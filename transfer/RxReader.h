@@ -6,6 +6,7 @@
 #include "transfer/RxQueue.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,7 +24,12 @@ public:
         std::function<void()> fnGone;
     };
 
-    explicit CRxReader(std::size_t nQueueReports);
+    // With a pause, the reader takes every report the node holds at each wake-up and then
+    // waits that long before it reads again, so that a steady stream wakes it and its owner
+    // once a pause, not once a report; the node's queue of 63 reports holds what comes
+    // meanwhile, 63 ms of a full-speed bridge. Without one, it wakes for each report.
+    explicit CRxReader(std::size_t nQueueReports,
+                       std::chrono::milliseconds pause = std::chrono::milliseconds(0));
     ~CRxReader() { Stop(); }
     CRxReader(const CRxReader&) = delete;
     CRxReader& operator=(const CRxReader&) = delete;
@@ -47,6 +53,11 @@ public:
     static UINT ReaderThreadProc(LPVOID pParam);
 
 private:
+    // One wake-up's reports, queued in order; the owner is told once.
+    void QueueBatch(const std::vector<DataReport>& batch);
+
+    const std::chrono::milliseconds m_pause;
+    const std::size_t m_nBatchReports;
     HANDLE m_hRxDevice = nullptr;
     Notices m_notices;
     // Cleared by the owner to end the loop; the reader reads it before every read.

@@ -24,6 +24,20 @@ private:
     bool& m_bBusy;
 };
 
+// What a finished write means for the text.
+CTxSender::Result ResultOf(CReportWriter::Status status) {
+    switch (status) {
+    case CReportWriter::Status::Done:
+        return CTxSender::Result::Sent;
+    case CReportWriter::Status::Gone:
+        return CTxSender::Result::Gone;
+    case CReportWriter::Status::Failed:
+        return CTxSender::Result::Failed;
+    default:
+        return CTxSender::Result::Stopped;
+    }
+}
+
 } // namespace
 
 // A text of megabytes takes tens of milliseconds to convert, so the owner's thread goes on
@@ -69,19 +83,7 @@ CTxSender::Result CTxSender::Send(HANDLE hTxDevice, const std::vector<DataReport
         }
         writer.Start(hTxDevice, reports[i]);
         hooks.fnStarted(reports[i]);
-        switch (WaitForWrite(writer)) {
-        case CReportWriter::Status::Done:
-            break;
-        case CReportWriter::Status::Gone:
-            result = Result::Gone;
-            break;
-        case CReportWriter::Status::Failed:
-            result = Result::Failed;
-            break;
-        default:
-            result = Result::Stopped;
-            break;
-        }
+        result = ResultOf(WaitForWrite(writer));
         const std::size_t nPercent = (i + 1) * 100 / reports.size();
         if (result == Result::Sent && nPercent != nShownPercent &&
             std::chrono::steady_clock::now() - started > kProgressAfter) {
@@ -89,6 +91,19 @@ CTxSender::Result CTxSender::Send(HANDLE hTxDevice, const std::vector<DataReport
             hooks.fnProgress(nPercent);
         }
     }
+    m_pWriter = nullptr;
+    return result;
+}
+
+CTxSender::Result CTxSender::SendAll(HANDLE hTxDevice, const std::vector<DataReport>& reports) {
+    const CBusyScope busy(m_bBusy);
+    if (!m_pStreamWriter || m_pStreamWriter->IsCancelled()) {
+        m_pStreamWriter.reset();
+        m_pStreamWriter = std::make_unique<CReportWriter>(m_waiting.fnWake);
+    }
+    m_pWriter = m_pStreamWriter.get();
+    m_pWriter->StartAll(hTxDevice, reports);
+    const Result result = ResultOf(WaitForWrite(*m_pWriter));
     m_pWriter = nullptr;
     return result;
 }

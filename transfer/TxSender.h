@@ -5,6 +5,7 @@
 #include "transfer/OutputReports.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ public:
 
     Result Send(HANDLE hTxDevice, const std::vector<DataReport>& reports, const SendHooks& hooks);
 
+    // Sends the reports as a stream: one hand-over to the writer for all of them, not one a
+    // report, so that a steady stream costs few wake-ups. Nothing is heard per report; a
+    // Cancel ends it between two reports or in a wait.
+    Result SendAll(HANDLE hTxDevice, const std::vector<DataReport>& reports);
+
     // Owner's thread, also from inside fnWait: ends the write under way at once, and the
     // Send with it, so that the handle can be closed.
     void Cancel();
@@ -66,4 +72,7 @@ private:
     const Waiting m_waiting;
     bool m_bBusy = false;
     CReportWriter* m_pWriter = nullptr; // the Send's, while one is under way
+    // SendAll's, kept from one stream to the next so that its thread is made once; made
+    // again after a Cancel, which ends every later write of a writer.
+    std::unique_ptr<CReportWriter> m_pStreamWriter;
 };

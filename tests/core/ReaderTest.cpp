@@ -1,23 +1,29 @@
-// The reader of a connection: every report in order, a stop that ends a blocked read, and
-// the notice of a bridge that is gone.
+// The reader of a connection, reading report by report or in batches with a pause between:
+// every report in order, a stop that ends a blocked read or a pause, and the notice of a
+// bridge that is gone.
 #include "tests/core/CoreTestSupport.h"
 #include "tests/support/PtyEnd.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 namespace {
 
-class ReaderTest : public CPtyConnectionTest {
+using std::chrono::milliseconds;
+
+class ReaderTest : public CPtyConnectionTest, public testing::WithParamInterface<milliseconds> {
 protected:
     void StartReading(std::vector<std::string> extra = {}) {
         Connect(std::move(extra));
         ASSERT_TRUE(m_reader.Start(m_connection.RxHandle(), m_owner.ReaderNotices()));
     }
 
-    CRxReader m_reader{1024};
+    CRxReader m_reader{1024, GetParam()};
 };
 
-TEST_F(ReaderTest, EveryByteArrivesInOrder) {
+TEST_P(ReaderTest, EveryByteArrivesInOrder) {
     StartReading();
     CPtyEnd far(m_link);
     ASSERT_TRUE(far.Valid());
@@ -28,7 +34,7 @@ TEST_F(ReaderTest, EveryByteArrivesInOrder) {
     EXPECT_EQ(m_owner.ReadPayloads(m_reader, bytes.size()), bytes);
 }
 
-TEST_F(ReaderTest, StopEndsABlockedReadAndKeepsWhatWasRead) {
+TEST_P(ReaderTest, StopEndsABlockedReadAndKeepsWhatWasRead) {
     StartReading();
     CPtyEnd far(m_link);
     const std::vector<std::uint8_t> bytes = StreamOf(10);
@@ -44,7 +50,7 @@ TEST_F(ReaderTest, StopEndsABlockedReadAndKeepsWhatWasRead) {
     EXPECT_EQ(m_owner.GoneNotices(), 0);
 }
 
-TEST_F(ReaderTest, AnUnpluggedBridgeIsGone) {
+TEST_P(ReaderTest, AnUnpluggedBridgeIsGone) {
     StartReading();
     m_bridges.Detach(0);
     EXPECT_TRUE(m_owner.WaitForGone());
@@ -52,10 +58,11 @@ TEST_F(ReaderTest, AnUnpluggedBridgeIsGone) {
     EXPECT_EQ(m_owner.GoneNotices(), 1);
 }
 
-TEST_F(ReaderTest, AFullQueueHoldsTheReaderUntilTaken) {
+TEST_P(ReaderTest, AFullQueueHoldsTheReaderUntilTaken) {
     // A queue of 4 reports: the reader waits for room rather than dropping any, and a Stop
-    // ends that wait too.
-    CRxReader small(4);
+    // ends that wait too. A batch never outgrows the queue, so its notice cannot wait
+    // behind a push.
+    CRxReader small(4, GetParam());
     Connect({"--flood"});
     ASSERT_TRUE(small.Start(m_connection.RxHandle(), m_owner.ReaderNotices()));
     CPtyEnd far(m_link);
@@ -66,5 +73,11 @@ TEST_F(ReaderTest, AFullQueueHoldsTheReaderUntilTaken) {
     small.Stop();
     EXPECT_FALSE(small.IsRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P(Pauses, ReaderTest, testing::Values(milliseconds(0), milliseconds(20)),
+                         [](const testing::TestParamInfo<milliseconds>& paramInfo) {
+                             return paramInfo.param.count() == 0 ? std::string("EachReport")
+                                                                 : std::string("Batches");
+                         });
 
 } // namespace

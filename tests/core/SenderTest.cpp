@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -92,6 +94,64 @@ TEST_F(SenderTest, AnUnpluggedBridgeEndsTheText) {
     EXPECT_EQ(m_sender.Send(m_connection.TxHandle(), ReportsOf(StreamOf(31 * 4)), GoOn(nStarted)),
               CTxSender::Result::Gone);
     EXPECT_EQ(nStarted, 1u);
+}
+
+// A stream: every report in one hand-over to the writer, in order on the wire.
+TEST_F(SenderTest, AStreamReachesTheWireInOrder) {
+    Connect();
+    CPtyEnd far(m_link);
+    const std::vector<std::uint8_t> bytes = StreamOf(31 * 200 + 3);
+    for (std::size_t nFrom = 0; nFrom < bytes.size(); nFrom += 31 * 50) {
+        const std::size_t nTo = std::min(bytes.size(), nFrom + 31 * 50);
+        EXPECT_EQ(m_sender.SendAll(m_connection.TxHandle(),
+                                   ReportsOf({bytes.begin() + static_cast<long>(nFrom),
+                                              bytes.begin() + static_cast<long>(nTo)})),
+                  CTxSender::Result::Sent);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (far.Received().size() < bytes.size() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(far.Received(), bytes);
+    EXPECT_FALSE(m_sender.IsBusy());
+}
+
+// A cancelled stream ends, and the next one goes out whole: the writer is made again.
+TEST_F(SenderTest, ACancelEndsAStreamAndTheNextOneGoesOut) {
+    Connect();
+    std::optional<CSilentFarEnd> silent(std::in_place, m_link);
+    ASSERT_TRUE(silent->Valid());
+    const std::vector<DataReport> reports = ReportsOf(StreamOf(31 * 20'000));
+    const auto started = std::chrono::steady_clock::now();
+    CTxSender sender({m_owner.SenderWaiting().fnWake, [&] {
+                          m_owner.SenderWaiting().fnWait();
+                          if (std::chrono::steady_clock::now() - started >
+                              std::chrono::milliseconds(500)) {
+                              sender.Cancel();
+                          }
+                      }});
+    EXPECT_EQ(sender.SendAll(m_connection.TxHandle(), reports), CTxSender::Result::Stopped);
+
+    // A new connection and a far end that reads: the stalled bytes are not the question.
+    silent.reset();
+    m_connection.Close();
+    m_bridges.Detach(0);
+    Connect();
+    CPtyEnd far(m_link);
+    const std::vector<std::uint8_t> bytes = StreamOf(100);
+    EXPECT_EQ(sender.SendAll(m_connection.TxHandle(), ReportsOf(bytes)), CTxSender::Result::Sent);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (far.Received().size() < bytes.size() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(far.Received(), bytes);
+}
+
+TEST_F(SenderTest, AnUnpluggedBridgeEndsTheStream) {
+    Connect();
+    m_bridges.Detach(0);
+    EXPECT_EQ(m_sender.SendAll(m_connection.TxHandle(), ReportsOf(StreamOf(31 * 4))),
+              CTxSender::Result::Gone);
 }
 
 } // namespace

@@ -17,13 +17,17 @@ constexpr std::chrono::milliseconds kDropLineInterval{500};
 // Input reports that may wait between the reader and this thread; the reader waits for room
 // beyond it, and the bridge's own queue holds 63 more.
 constexpr std::size_t kQueueReports = 4096;
+// The reader's pause between two wake-ups while reports keep coming: a stream costs a few
+// dozen wake-ups a second, and a byte waits at most this long more. The bridge's queue
+// holds 63 ms of a full-speed bridge's reports meanwhile.
+constexpr std::chrono::milliseconds kReaderPause{20};
 
 } // namespace
 
 CTtyBridge::CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, int nPosition,
                        TtyParity eParity, std::size_t nBacklogBytes, TtyOutput output)
     : m_library(library), m_pty(pty), m_nPosition(nPosition), m_eParity(eParity),
-      m_output(std::move(output)), m_connection(library), m_reader(kQueueReports),
+      m_output(std::move(output)), m_connection(library), m_reader(kQueueReports, kReaderPause),
       m_sender({[this] { m_wake.Signal(); }, [this] { Round(false); }}), m_backlog(nBacklogBytes) {}
 
 CTtyBridge::~CTtyBridge() {
@@ -157,10 +161,9 @@ void CTtyBridge::ReadTerminal() {
 
 // Each read's bytes go at once, in reports of up to 31 bytes; the next read waits for them.
 void CTtyBridge::SendToBridge(std::span<const std::uint8_t> bytes) {
-    const std::vector<DataReport> vReports = PackOutputReports(bytes);
-    const CTxSender::Result result = m_sender.Send(m_connection.TxHandle(), vReports,
-                                                   {[this] { return !m_bStopping && !m_bGone; },
-                                                    [](const DataReport&) {}, [](std::size_t) {}});
+    // An unplug fails the write; a stop signal cancels it (Round).
+    const CTxSender::Result result =
+        m_sender.SendAll(m_connection.TxHandle(), PackOutputReports(bytes));
     switch (result) {
     case CTxSender::Result::Sent:
         break;
