@@ -2,13 +2,12 @@
 
 #include "dorvel/Descriptors.h"
 #include "dorvel/HidId.h"
+#include "dorvel/SmallFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <linux/hidraw.h>
 #include <memory>
 #include <optional>
@@ -42,12 +41,8 @@ std::optional<unsigned> NodeNumber(std::string_view name) {
 }
 
 std::optional<HidId> ReadHidId(const std::string& strUeventPath) {
-    std::ifstream file(strUeventPath);
-    if (!file) {
-        return std::nullopt;
-    }
-    const std::string strText{std::istreambuf_iterator<char>(file), {}};
-    return ParseHidUevent(strText);
+    const std::optional<std::string> strText = ReadSmallFile(strUeventPath);
+    return strText ? ParseHidUevent(*strText) : std::nullopt;
 }
 
 } // namespace

@@ -48,6 +48,18 @@ TEST_F(HidrawScanTest, OrdersByNodeNumberNotByName) {
               Nodes({"hidraw0", "hidraw1", "hidraw2", "hidraw10"}));
 }
 
+// A node whose attributes fail to read, as those of a device being unplugged do (ENODEV),
+// is left out; the walk goes on with the others. A folder in place of the file fails the
+// read the same way (EISDIR) after a successful open.
+TEST_F(HidrawScanTest, ANodeThatCannotBeReadIsLeftOut) {
+    AddNode("hidraw0", "HID_ID=0003:00001209:00000001\n");
+    AddNode("hidraw1", "");
+    std::filesystem::create_directories(ClassDir() + "/hidraw1/device/uevent");
+    AddNode("hidraw2", "HID_ID=0003:00001209:00000001\n");
+    EXPECT_EQ(FindHidrawBridges(0x1209, 0x0001, ClassDir(), DevDir()),
+              Nodes({"hidraw0", "hidraw2"}));
+}
+
 TEST_F(HidrawScanTest, ComparesTheIdentifiersAsNumbers) {
     AddNode("hidraw0", "HID_ID=0003:00001209:00000001\n");
     AddNode("hidraw1", "HID_ID=0003:1209:1\n");            // same numbers, other text

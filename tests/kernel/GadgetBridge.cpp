@@ -41,7 +41,7 @@ void RemoveDirectory(const std::string& strPath) {
 
 // The device file whose numbers the attribute (MAJOR:MINOR) gives.
 std::optional<std::string> FindDeviceFile(const std::string& strDevAttribute) {
-    const std::optional<std::string> strDev = ReadTextFile(strDevAttribute);
+    const std::optional<std::string> strDev = ReadSmallFile(strDevAttribute);
     unsigned nMajor = 0;
     unsigned nMinor = 0;
     if (!strDev || std::sscanf(strDev->c_str(), "%u:%u", &nMajor, &nMinor) != 2) {

@@ -19,7 +19,7 @@ std::optional<std::string> FindEntry(const std::string& strSerial) {
     const std::string strLine = "\nHID_UNIQ=" + strSerial + '\n';
     for (const std::string& strName : ListDirectory(kClassDir)) {
         const std::optional<std::string> strUevent =
-            ReadTextFile(kClassDir + '/' + strName + "/device/uevent");
+            ReadSmallFile(kClassDir + '/' + strName + "/device/uevent");
         if (strUevent && ('\n' + *strUevent).find(strLine) != std::string::npos) {
             return strName;
         }
@@ -29,7 +29,7 @@ std::optional<std::string> FindEntry(const std::string& strSerial) {
 
 // The node, when its device file is there with the numbers sysfs gives.
 std::optional<HidrawNode> ReadyNode(const std::string& strName) {
-    const std::optional<std::string> strDev = ReadTextFile(kClassDir + '/' + strName + "/dev");
+    const std::optional<std::string> strDev = ReadSmallFile(kClassDir + '/' + strName + "/dev");
     unsigned nMajor = 0;
     unsigned nMinor = 0;
     if (!strDev || std::sscanf(strDev->c_str(), "%u:%u", &nMajor, &nMinor) != 2) {

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -24,14 +22,6 @@ struct DirCloser {
 
 std::string SystemFailure(const std::string& strWhat, const std::string& strPath) {
     return strWhat + ' ' + strPath + ": " + std::strerror(errno);
-}
-
-std::optional<std::string> ReadTextFile(const std::string& strPath) {
-    std::ifstream file(strPath);
-    if (!file) {
-        return std::nullopt;
-    }
-    return std::string{std::istreambuf_iterator<char>(file), {}};
 }
 
 void WriteBinaryFile(const std::string& strPath, std::span<const unsigned char> bytes) {

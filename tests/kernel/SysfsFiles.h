@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dorvel/SmallFile.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -8,9 +10,6 @@
 
 // Small reads and writes of sysfs and configfs attributes. A write to configfs is one
 // write() call: the kernel takes each attribute whole.
-
-// The file's text; empty when it cannot be read.
-std::optional<std::string> ReadTextFile(const std::string& strPath);
 
 // Throws std::runtime_error naming the path and the system's reason.
 void WriteTextFile(const std::string& strPath, std::string_view text);

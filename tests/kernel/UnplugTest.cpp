@@ -23,7 +23,7 @@ bool WaitUntilAsleep(const std::atomic<pid_t>& nThread, std::chrono::millisecond
     while (std::chrono::steady_clock::now() < deadline) {
         if (const pid_t nId = nThread.load(); nId != 0) {
             const std::optional<std::string> strStat =
-                ReadTextFile("/proc/self/task/" + std::to_string(nId) + "/stat");
+                ReadSmallFile("/proc/self/task/" + std::to_string(nId) + "/stat");
             const std::size_t nEnd = strStat ? strStat->rfind(')') : std::string::npos;
             if (nEnd != std::string::npos && strStat->compare(nEnd, 3, ") S") == 0) {
                 return true;
