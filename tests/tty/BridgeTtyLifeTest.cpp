@@ -79,7 +79,7 @@ TEST_P(CBridgeTtySignalTest, AStopSignalRemovesTheLinkAndClosesTheBridge) {
     EXPECT_EQ(Bridge(0).CountLines("close"), nCloses + 2) << Bridge(0).Summary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CBridgeTtySignalTest, testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, CBridgeTtySignalTest, testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 // What is at the link's path decides: nothing, or a link an earlier run left, is taken;
 // anything else is refused with the reason, and left as it was.

@@ -1,4 +1,4 @@
-// bridge-tty: a bridge's UART as a pseudo-terminal, until SIGINT or SIGTERM.
+// bridge-tty: a bridge's UART as a pseudo-terminal, until SIGINT, SIGTERM or SIGHUP.
 
 #include "bridge/BridgeConnection.h"
 #include "bridge/BridgeLibrary.h"
@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    // The terminal window it runs in closing.
+    sigaddset(&stopSignals, SIGHUP);
     ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     const int fdStop = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
     if (fdStop < 0) {
