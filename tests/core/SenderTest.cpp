@@ -12,6 +12,15 @@
 
 namespace {
 
+// What the far end has received once it has count bytes, or after 10 s.
+std::vector<std::uint8_t> ReceivedAtFarEnd(CPtyEnd& far, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (far.Received().size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return far.Received();
+}
+
 class SenderTest : public CPtyConnectionTest {
 protected:
     std::vector<DataReport> ReportsOf(const std::vector<std::uint8_t>& bytes) {
@@ -48,11 +57,7 @@ TEST_F(SenderTest, EveryReportReachesTheWireInOrder) {
     EXPECT_EQ(m_sender.Send(m_connection.TxHandle(), reports, GoOn(nStarted)),
               CTxSender::Result::Sent);
     EXPECT_EQ(nStarted, reports.size());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (far.Received().size() < bytes.size() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(far.Received(), bytes);
+    EXPECT_EQ(ReceivedAtFarEnd(far, bytes.size()), bytes);
 }
 
 TEST_F(SenderTest, NotGoingOnSendsNothing) {
@@ -108,11 +113,7 @@ TEST_F(SenderTest, AStreamReachesTheWireInOrder) {
                                               bytes.begin() + static_cast<long>(nTo)})),
                   CTxSender::Result::Sent);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (far.Received().size() < bytes.size() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(far.Received(), bytes);
+    EXPECT_EQ(ReceivedAtFarEnd(far, bytes.size()), bytes);
     EXPECT_FALSE(m_sender.IsBusy());
 }
 
@@ -140,11 +141,7 @@ TEST_F(SenderTest, ACancelEndsAStreamAndTheNextOneGoesOut) {
     CPtyEnd far(m_link);
     const std::vector<std::uint8_t> bytes = StreamOf(100);
     EXPECT_EQ(sender.SendAll(m_connection.TxHandle(), ReportsOf(bytes)), CTxSender::Result::Sent);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (far.Received().size() < bytes.size() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(far.Received(), bytes);
+    EXPECT_EQ(ReceivedAtFarEnd(far, bytes.size()), bytes);
 }
 
 TEST_F(SenderTest, AnUnpluggedBridgeEndsTheStream) {
