@@ -20,7 +20,7 @@ constexpr std::size_t kQueueReports = 4096;
 // The reader's pause between two wake-ups while reports keep coming: a stream costs a few
 // dozen wake-ups a second, and a byte waits at most this long more. The bridge's queue
 // holds 63 ms of a full-speed bridge's reports meanwhile.
-constexpr std::chrono::milliseconds kReaderPause{20};
+constexpr std::chrono::milliseconds kReaderPause{30};
 
 } // namespace
 
