@@ -6,6 +6,8 @@
 #include "tests/gui/PtyFeeder.h"
 #include "tests/gui/RxListText.h"
 #include "tests/support/PtyEnd.h"
+#include "tests/support/RandomBytes.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -17,23 +19,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
-#include <sys/resource.h>
 
 namespace {
-
-std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(count);
-    for (auto& byte : bytes) {
-        byte = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
-}
 
 // The lines as the list shows them, each followed by a line feed.
 std::string HexText(const std::vector<std::uint8_t>& bytes) {
@@ -43,20 +32,6 @@ std::string HexText(const std::vector<std::uint8_t>& bytes) {
         text += '\n';
     }
     return text;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 QAbstractScrollArea* ListWidget(CTavrinDlg& dlg) {
@@ -219,28 +194,6 @@ TEST_F(RxExportTest, SaveAsFromTheMenuByMouse) {
         EXPECT_EQ(ReadFile(path), HexText(bytes));
     });
 }
-
-// A file that cannot be written says so and leaves no part of itself under the name.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    CFileSizeLimit(const CFileSizeLimit&) = delete;
-    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // The folder goes between the choice of the name and the save, as a removed stick would.
 TEST_F(RxExportTest, AFolderThatIsGoneSaysSoAndWritesNothing) {

@@ -12,11 +12,14 @@ const std::u16string kFullLine = u"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 
 const std::u16string kOtherFullLine = u"FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF "
                                       u"80 7F 80 7F 80 7F 80 7F 80 7F 80 7F 80 7F 80 7F ";
 
-std::vector<std::u16string> Lines(const CLineStore& store) {
+// Every line of a store or a snapshot; a store's lengths must agree with its texts.
+template <class Lines> std::vector<std::u16string> TextsOf(const Lines& store) {
     std::vector<std::u16string> lines;
     for (std::size_t i = 0; i < store.Count(); ++i) {
         lines.push_back(store.Text(i));
-        EXPECT_EQ(store.Length(i), lines.back().size());
+        if constexpr (requires { store.Length(i); }) {
+            EXPECT_EQ(store.Length(i), lines.back().size());
+        }
     }
     return lines;
 }
@@ -28,7 +31,7 @@ TEST(LineStoreTest, KeepsNarrowAndWideTextAsGiven) {
     for (const auto& line : lines) {
         store.Append(line);
     }
-    EXPECT_EQ(Lines(store), lines);
+    EXPECT_EQ(TextsOf(store), lines);
 }
 
 TEST(LineStoreTest, ReplacingTheLastLineReusesItsSpace) {
@@ -49,10 +52,10 @@ TEST(LineStoreTest, ErasingInTheMiddleShiftsTheRest) {
     }
     store.Erase(1);
     store.Erase(10); // outside: nothing
-    EXPECT_EQ(Lines(store), (std::vector<std::u16string>{u"a", u"c", u"d"}));
+    EXPECT_EQ(TextsOf(store), (std::vector<std::u16string>{u"a", u"c", u"d"}));
     store.Erase(2);
     store.Append(u"e");
-    EXPECT_EQ(Lines(store), (std::vector<std::u16string>{u"a", u"c", u"e"}));
+    EXPECT_EQ(TextsOf(store), (std::vector<std::u16string>{u"a", u"c", u"e"}));
 }
 
 TEST(LineStoreTest, LinesAcrossManyBlocksAndOneLargerThanABlock) {
@@ -91,7 +94,7 @@ TEST(LineStoreTest, KeepsLinesNearTheRxFormAsGiven) {
     for (const auto& line : lines) {
         store.Append(line);
     }
-    EXPECT_EQ(Lines(store), lines);
+    EXPECT_EQ(TextsOf(store), lines);
 }
 
 // The list box's own use: each report deletes the last line and appends it again, and a
@@ -112,7 +115,7 @@ TEST(LineStoreTest, TheRxListsWayOfWritingKeepsEveryLine) {
         expected.push_back(full);
     }
     expected.push_back(u"");
-    EXPECT_EQ(Lines(store), expected);
+    EXPECT_EQ(TextsOf(store), expected);
 }
 
 // Any sequence of appends and erases gives the lines a plain vector of strings gives.
@@ -139,15 +142,7 @@ TEST(LineStoreTest, AgreesWithAVectorOfStringsUnderRandomChanges) {
         }
         ASSERT_EQ(store.Count(), model.size()) << "after step " << step;
     }
-    EXPECT_EQ(Lines(store), model);
-}
-
-std::vector<std::u16string> Lines(const CLineStoreSnapshot& snapshot) {
-    std::vector<std::u16string> lines;
-    for (std::size_t i = 0; i < snapshot.Count(); ++i) {
-        lines.push_back(snapshot.Text(i));
-    }
-    return lines;
+    EXPECT_EQ(TextsOf(store), model);
 }
 
 // A save reads the lines of the moment it began while the list goes on: its last lines
@@ -158,7 +153,7 @@ TEST(LineStoreTest, ASnapshotKeepsTheLinesOfItsMoment) {
         store.Append(i % 2 == 0 ? kFullLine : kOtherFullLine);
     }
     store.Append(u"01 02 ");
-    const std::vector<std::u16string> before = Lines(store);
+    const std::vector<std::u16string> before = TextsOf(store);
     const CLineStoreSnapshot snapshot = store.Snapshot();
 
     for (int i = 0; i < 3; ++i) {
@@ -167,12 +162,12 @@ TEST(LineStoreTest, ASnapshotKeepsTheLinesOfItsMoment) {
     for (int i = 0; i < 5; ++i) {
         store.Append(kFullLine.substr(0, 3) + kOtherFullLine.substr(3));
     }
-    EXPECT_EQ(Lines(snapshot), before);
+    EXPECT_EQ(TextsOf(snapshot), before);
     store.Clear();
     for (int i = 0; i < 20000; ++i) {
         store.Append(kOtherFullLine);
     }
-    EXPECT_EQ(Lines(snapshot), before);
+    EXPECT_EQ(TextsOf(snapshot), before);
 }
 
 TEST(LineStoreTest, ASnapshotGivesTheBytesOfTokenLines) {

@@ -2,14 +2,12 @@
 #include "platform/LineStore.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sys/resource.h>
 
 namespace {
 
@@ -18,20 +16,6 @@ using Step = LinesFileResult::Step;
 
 const std::u16string kFullLine = u"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F "
                                  u"F0 E1 D2 C3 B4 A5 96 87 78 69 5A 4B 3C 2D 1E FF ";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::u16string U16(const std::string& text) {
     return {text.begin(), text.end()};
@@ -110,28 +94,6 @@ TEST_F(LinesFileTest, ANameThatIsAFolderFailsAtRenamingAndLeavesNothing) {
     EXPECT_EQ(FolderEntries(m_dir.Path()), std::vector<std::string>{"taken"});
     EXPECT_EQ(FolderEntries(path), std::vector<std::string>{"inside"});
 }
-
-// A file size limit fails the writes as a full disk does, without needing one.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    CFileSizeLimit(const CFileSizeLimit&) = delete;
-    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST_F(LinesFileTest, AFailedWriteLeavesTheOldFileAndNoPart) {
     for (int i = 0; i < 50000; ++i) { // several megabytes of text
