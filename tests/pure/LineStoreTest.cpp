@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -168,6 +169,31 @@ TEST(LineStoreTest, ASnapshotKeepsTheLinesOfItsMoment) {
         store.Append(kOtherFullLine);
     }
     EXPECT_EQ(TextsOf(snapshot), before);
+}
+
+// A save reads its snapshot on a thread of its own while the list goes on changing on the
+// UI thread, across the end of a block and back.
+TEST(LineStoreTest, ASnapshotIsReadOnAnotherThreadWhileTheStoreChanges) {
+    CLineStore store;
+    for (int i = 0; i < 16380; ++i) {
+        store.Append(kFullLine);
+    }
+    store.Append(u"01 ");
+    const CLineStoreSnapshot snapshot = store.Snapshot();
+    const std::vector<std::u16string> before = TextsOf(store);
+    std::vector<std::u16string> read;
+    std::thread reader([&] { read = TextsOf(snapshot); });
+    for (int round = 0; round < 200; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            store.Erase(store.Count() - 1);
+        }
+        for (int i = 0; i < 10; ++i) {
+            store.Append(kOtherFullLine);
+        }
+    }
+    store.Clear();
+    reader.join();
+    EXPECT_EQ(read, before);
 }
 
 TEST(LineStoreTest, ASnapshotGivesTheBytesOfTokenLines) {
