@@ -44,6 +44,9 @@ const AFX_MSGMAP* CTavrinDlg::GetMessageMap() const {
             ON_BN_CLICKED(IDC_BTN_WRITETX, &CTavrinDlg::OnBnClickedWriteTx),
             ON_MESSAGE(WM_RXDATA, &CTavrinDlg::OnRxData),
             ON_BN_CLICKED(IDC_BTN_CLEARRX, &CTavrinDlg::OnBnClickedClearRx),
+            ON_COMMAND(ID_RX_COPY, &CTavrinDlg::OnRxCopy),
+            ON_COMMAND(ID_RX_COPY_ALL, &CTavrinDlg::OnRxCopyAll),
+            ON_COMMAND(ID_RX_SAVE_AS, &CTavrinDlg::OnRxSaveAs),
             ON_BN_CLICKED(IDC_BTN_CLEARTX, &CTavrinDlg::OnBnClickedClearTx),
             ON_BN_CLICKED(IDC_BTN_REFRESH, &CTavrinDlg::OnBnClickedRefresh),
             ON_CBN_SELCHANGE(IDC_COMBO_BAUD, &CTavrinDlg::OnCbnSelchangeSettings),
@@ -62,6 +65,8 @@ const AFX_MSGMAP* CTavrinDlg::GetMessageMap() const {
 BOOL CTavrinDlg::OnInitDialog() {
     // 1. Initial combo items, then the members into the controls.
     CDialogEx::OnInitDialog();
+    // The RX list's context menu, an addition of this program's own.
+    SetUpRxMenu();
 
     // 2. The About item of the system menu.
     if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RxExportJob.h"
 #include "bridge/BridgeConnection.h"
 #include "bridge/BridgeLibrary.h"
 #include "transfer/RxReader.h"
@@ -33,6 +34,9 @@ public:
     void OnBnClickedWriteTx();
     LRESULT OnRxData(WPARAM wParam, LPARAM lParam);
     void OnBnClickedClearRx();
+    void OnRxCopy();
+    void OnRxCopyAll();
+    void OnRxSaveAs();
     void OnBnClickedClearTx();
     void OnBnClickedRefresh();
     void OnCbnSelchangeSettings();
@@ -69,6 +73,9 @@ private:
     void StopReader();
     // Applies every queued input report to the RX list; false when none was waiting.
     bool DrainRxQueue();
+    // The RX list's context menu: copy and save what was received.
+    void SetUpRxMenu();
+    bool RunRxExport(int nTextId, CRxExportJob::Work work);
     // The wait of a Write TX: dispatches messages, so received data, Stop and the other
     // buttons keep working, and cancels the write when the window closes.
     void WaitForTx();
@@ -85,6 +92,8 @@ private:
     unsigned m_nExchanges = 0;
     // An Open File is reading and laying out its file.
     bool m_bLoadingTx = false;
+    // A copy of every line or a save of the RX list is under way.
+    bool m_bExportingRx = false;
     // The reports of the latest take from the reader; kept to reuse their storage.
     std::vector<DataReport> m_vRxTaken;
 

@@ -6,12 +6,16 @@
 #include "bench/RxFeed.h"
 #include "bench/Scenarios.h"
 #include "bench/Stopwatch.h"
+#include "bench/UiGapProbe.h"
 #include "tests/gui/PtyFeeder.h"
 
 #include "app/TavrinDlg.h"
 #include "tests/gui/RxListText.h"
 
+#include <QAbstractScrollArea>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -25,7 +29,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kSmall = 10'000;
-constexpr std::size_t kLarge = 1'000'000;
+constexpr std::size_t kLarge = 10'000'000;
 // The two sizes take turns, and each figure is the median of its rounds, so that a burst
 // of other work on the machine does not decide the ratio.
 constexpr int kRounds = 3;
@@ -70,6 +74,25 @@ double Median(std::vector<ScaleSample> samples, double ScaleSample::*field) {
     return samples[samples.size() / 2].*field;
 }
 
+// The longest UI gap while the list goes to its first line and back to its last, by the
+// scroll bar and by the Home and End keys.
+double ScrollGapMs(CTavrinDlg& dlg) {
+    auto* list = qobject_cast<QAbstractScrollArea*>(dlg.GetDlgItemWidget(IDC_LIST_RX));
+    CUiGapProbe probe;
+    probe.Start();
+    list->verticalScrollBar()->setValue(0);
+    RunEventsFor(100ms);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    RunEventsFor(100ms);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    RunEventsFor(100ms);
+    QTest::keyClick(list, Qt::Key_End);
+    RunEventsFor(100ms);
+    probe.Stop();
+    return probe.LongestGapMs();
+}
+
 // Empties the RX list once what a flood left in flight has arrived.
 void ClearRx(CTavrinDlg& dlg) {
     RunEventsFor(200ms);
@@ -79,11 +102,12 @@ void ClearRx(CTavrinDlg& dlg) {
 } // namespace
 
 void MeasureRxScale(CBenchRig& rig, CBenchTable& table) {
-    std::fprintf(stderr, "RX at 10,000 and 1,000,000 lines...\n");
+    std::fprintf(stderr, "RX at 10,000 and 10,000,000 lines...\n");
     const std::string far = rig.AttachPty(false);
     std::vector<ScaleSample> small;
     std::vector<ScaleSample> large;
     double bytesPerLine = kNaN;
+    double scrollGapMs = kNaN;
     rig.RunConnected(kBaud9600, [&](CBenchDlg& dlg) {
         for (int round = 0; round < kRounds; ++round) {
             ClearRx(dlg);
@@ -96,6 +120,7 @@ void MeasureRxScale(CBenchRig& rig, CBenchTable& table) {
             if (round == 0) {
                 bytesPerLine = static_cast<double>(HeapBytesInUse() - heapBefore) /
                                static_cast<double>(CompletedLines(dlg));
+                scrollGapMs = ScrollGapMs(dlg);
             }
             large.push_back(SampleAtScale(dlg, far));
         }
@@ -104,16 +129,18 @@ void MeasureRxScale(CBenchRig& rig, CBenchTable& table) {
     const double largeCpu = Median(large, &ScaleSample::floodCpuUs);
     table.Add("RX processor time per report, 10,000 lines", smallCpu, "us",
               CBenchTable::Goal::Info);
-    table.Add("RX processor time per report, 1,000,000 lines", largeCpu, "us",
+    table.Add("RX processor time per report, 10,000,000 lines", largeCpu, "us",
               CBenchTable::Goal::Info);
-    table.Add("RX processor time per report, 1,000,000 vs 10,000", largeCpu / smallCpu, "x",
+    table.Add("RX processor time per report, 10,000,000 vs 10,000", largeCpu / smallCpu, "x",
               CBenchTable::Goal::AtMost, 1.5);
-    table.Add("Memory per completed line, 1,000,000 lines", bytesPerLine, "bytes",
-              CBenchTable::Goal::AtMost, 120);
+    table.Add("Memory per completed line, 10,000,000 lines", bytesPerLine, "bytes",
+              CBenchTable::Goal::AtMost, 40);
+    table.Add("UI timer's longest gap, scrolling to the top and back, 10,000,000 lines",
+              scrollGapMs, "ms", CBenchTable::Goal::AtMost, 50);
     char note[300];
     std::snprintf(note, sizeof note,
                   "RX at scale, medians of %d rounds: wall time per report %.1f us at 10,000 "
-                  "lines, %.1f us at 1,000,000; the handler alone, without the hand-over, "
+                  "lines, %.1f us at 10,000,000; the handler alone, without the hand-over, "
                   "%.2f us and %.2f us",
                   kRounds, Median(small, &ScaleSample::floodUs),
                   Median(large, &ScaleSample::floodUs), Median(small, &ScaleSample::handlerUs),

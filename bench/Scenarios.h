@@ -8,12 +8,15 @@ class CBenchTable;
 // RX throughput of a flood into an empty list, the UI timer's longest gap meanwhile, and
 // Stop during the flood.
 void MeasureRxFlood(CBenchRig& rig, CBenchTable& table);
-// Time per report with 10,000 and 1,000,000 lines in the list, and memory per line.
+// Time per report with 10,000 and 10,000,000 lines in the list, memory per line, and the UI
+// gap while scrolling through them.
 void MeasureRxScale(CBenchRig& rig, CBenchTable& table);
 // Processor time at 115200 baud and on an idle connection, and Stop while idle.
 void MeasureCpu(CBenchRig& rig, CBenchTable& table);
 // Write TX of 1 MB to a loopback bridge: throughput, the bytes coming back, the UI gap.
 void MeasureTx(CBenchRig& rig, CBenchTable& table);
+// The UI gap during Save RX As of 1,000,000 lines, and the time it takes.
+void MeasureRxSave(CBenchTable& table);
 // The UI gap during Open File of a 10 MB file.
 void MeasureOpenFile(CBenchTable& table);
 // bridge-tty: processor time at 115200 baud both ways, and a full-speed bridge's reports

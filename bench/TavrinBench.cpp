@@ -1,7 +1,7 @@
 // Measures Tavrin on its real code paths, with virtual bridges in processes of their own,
 // and prints one table of figures, targets and ratios. Exits 1 when a figure misses.
-// Arguments, if any, name the measurements to run: rx-flood rx-scale cpu tx open-file
-// bridge-tty pure.
+// Arguments, if any, name the measurements to run: rx-flood rx-scale cpu tx rx-save
+// open-file bridge-tty pure.
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/Scenarios.h"
@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
         if (wanted("tx")) {
             MeasureTx(rig, table);
         }
+    }
+    if (wanted("rx-save")) {
+        MeasureRxSave(table);
     }
     if (wanted("open-file")) {
         MeasureOpenFile(table);

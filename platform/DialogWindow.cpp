@@ -149,6 +149,7 @@ QWidget* CDialogWindow::CreateControl(const DialogControl& control) {
         list->setFrameShape(FrameShape(control));
         list->setGeometry(rect);
         list->onSelChange = [this, id] { SendCommand(id, LBN_SELCHANGE); };
+        list->onCommand = [this](UINT_PTR item) { SendCommand(static_cast<int>(item), 0); };
         return list;
     }
     }

@@ -25,6 +25,17 @@ QStringList NameFilters(const QString& filter) {
     return filters;
 }
 
+// "*.bin" gives "bin"; patterns that are not one plain extension give nothing.
+QString FilterExtension(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QStringLiteral("(*."));
+    if (open < 0 || !filter.endsWith(QLatin1Char(')'))) {
+        return {};
+    }
+    const QString extension = filter.mid(open + 3, filter.size() - open - 4);
+    return extension.contains(QLatin1Char(' ')) || extension.contains(QLatin1Char('*')) ? QString()
+                                                                                        : extension;
+}
+
 } // namespace
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt,
@@ -43,8 +54,17 @@ INT_PTR CFileDialog::DoModal() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(m_bOpen != FALSE ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(m_bOpen != FALSE ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(NameFilters(ToQString(m_filter)));
+    const QStringList filters = NameFilters(ToQString(m_filter));
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(ToQString(m_defExt));
+    if (!m_defExt.empty()) {
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+                if (const QString extension = FilterExtension(filter); !extension.isEmpty()) {
+                    dialog.setDefaultSuffix(extension);
+                }
+            });
+    }
     if (!m_fileName.empty()) {
         dialog.selectFile(ToQString(m_fileName));
     }
@@ -52,5 +72,6 @@ INT_PTR CFileDialog::DoModal() {
         return IDCANCEL;
     }
     m_path = ToU16(dialog.selectedFiles().constFirst());
+    m_nFilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return IDOK;
 }

@@ -17,6 +17,8 @@ public:
     // IDOK when the user chose a file, IDCANCEL otherwise.
     INT_PTR DoModal();
     std::u16string GetPathName() const { return m_path; }
+    // The filter the user chose, counted from 1 in the order of the filter text.
+    int GetFilterIndex() const { return m_nFilterIndex; }
 
 private:
     BOOL m_bOpen;
@@ -25,4 +27,5 @@ private:
     std::u16string m_filter;
     CWnd* m_pParentWnd;
     std::u16string m_path;
+    int m_nFilterIndex = 1;
 };

@@ -1,20 +1,33 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Compact storage for the lines of a list box that may hold millions of them: text is
-// packed into large blocks, one byte a character where every character fits in 8 bits,
-// and each line costs a 12-byte reference besides its text. Appending and removing the
-// last line take constant time.
+class CLineStoreSnapshot;
+
+// Storage for the lines of a list box that may hold tens of millions of them, as the RX
+// list does after a day of capture. A line of exactly 32 "%02X " tokens, a completed RX
+// line, keeps only its 32 bytes, packed with its neighbours into large blocks; its text is
+// made again when asked for. Any other line keeps its text as given. Appending and
+// removing the last line take constant time. A snapshot shares the packed blocks, so that
+// another thread can read the lines of one moment while the list goes on changing.
+// Used on one thread; a snapshot is the way to another.
 class CLineStore {
 public:
-    std::size_t Count() const { return m_lines.size(); }
+    static constexpr std::size_t kPackedBytes = 32;
+
+    CLineStore();
+    ~CLineStore();
+    CLineStore(const CLineStore&) = delete;
+    CLineStore& operator=(const CLineStore&) = delete;
+
+    std::size_t Count() const { return m_count; }
     void Append(std::u16string_view text);
     // Removes a line. Constant time for the last line; the others shift down.
     void Erase(std::size_t index);
@@ -23,24 +36,47 @@ public:
     std::u16string Text(std::size_t index) const;
     std::size_t Length(std::size_t index) const;
 
+    // The lines as they are now, in constant time whatever their number.
+    CLineStoreSnapshot Snapshot() const;
+
+    struct Block;
+    // Consecutive lines: packed ones, records of kPackedBytes bytes from firstRecord on, or
+    // a single line of text.
+    struct Run {
+        std::size_t firstLine = 0;
+        std::size_t count = 0;
+        std::size_t firstRecord = 0;
+        bool packed = false;
+        std::u16string text;
+    };
+
 private:
-    static constexpr std::size_t kBlockSize = 256 * 1024;
-    static constexpr std::uint32_t kWide = 0x80000000u;
+    void PushRecord(const std::array<std::uint8_t, kPackedBytes>& bytes);
+    void PopRecord();
+    void Renumber(std::size_t fromRun, std::ptrdiff_t delta);
 
-    struct LineRef {
-        std::uint32_t block;
-        std::uint32_t offset;
-        std::uint32_t bytes; // with kWide set, the text is stored as UTF-16
-    };
+    std::vector<Run> m_runs;
+    std::vector<std::shared_ptr<Block>> m_blocks;
+    std::size_t m_records = 0;
+    std::size_t m_count = 0;
+};
 
-    struct Block {
-        std::unique_ptr<std::uint8_t[]> data;
-        std::size_t capacity = 0;
-        std::size_t used = 0;
-    };
+// The lines of a store at one moment. It holds the packed blocks it reads, so the store
+// may change or go while a thread other than the store's reads the snapshot.
+class CLineStoreSnapshot {
+public:
+    CLineStoreSnapshot() = default;
 
-    std::uint8_t* Reserve(std::size_t bytes, LineRef& ref);
+    std::size_t Count() const { return m_count; }
+    std::u16string Text(std::size_t index) const;
+    // The bytes of a line of "%02X " tokens; nothing for a line of other text.
+    std::optional<std::size_t> Bytes(std::size_t index,
+                                     std::array<std::uint8_t, CLineStore::kPackedBytes>& out) const;
 
-    std::vector<Block> m_blocks;
-    std::deque<LineRef> m_lines;
+private:
+    friend class CLineStore;
+
+    std::vector<CLineStore::Run> m_runs;
+    std::vector<std::shared_ptr<const CLineStore::Block>> m_blocks;
+    std::size_t m_count = 0;
 };

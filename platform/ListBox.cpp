@@ -48,3 +48,14 @@ void CListBox::ResetContent() {
         list->ResetContent();
     }
 }
+
+CLineStoreSnapshot CListBox::GetSnapshot() const {
+    CListBoxWidget* list = List(m_pWidget);
+    return list != nullptr ? list->Snapshot() : CLineStoreSnapshot{};
+}
+
+void CListBox::SetContextMenu(const CMenu& menu) {
+    if (CListBoxWidget* list = List(m_pWidget)) {
+        list->SetContextMenu(menu.Items());
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LineStore.h"
 #include "platform/Wnd.h"
 
 #include <string>
@@ -19,4 +20,10 @@ public:
     int SetCurSel(int nSelect);
     int GetCurSel() const;
     void ResetContent();
+
+    // The items as they are now, for a thread that reads them while the list goes on.
+    CLineStoreSnapshot GetSnapshot() const;
+    // The menu of the list, shown on a right click, the Menu key or Shift+F10; an item
+    // chosen reaches the dialog as WM_COMMAND with the item's identifier.
+    void SetContextMenu(const CMenu& menu);
 };

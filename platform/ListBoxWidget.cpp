@@ -5,7 +5,11 @@
 
 #include <QAccessible>
 
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -163,7 +167,77 @@ void CListBoxWidget::mousePressEvent(QMouseEvent* event) {
     SelectByUser(verticalScrollBar()->value() + row);
 }
 
+namespace {
+
+// The shortcut written after the tab of a menu item's text.
+QKeySequence Shortcut(const CMenu::Item& item) {
+    const std::size_t tab = item.text.find(u'\t');
+    return tab == std::u16string::npos
+               ? QKeySequence()
+               : QKeySequence(ToQString(std::u16string_view(item.text).substr(tab + 1)),
+                              QKeySequence::PortableText);
+}
+
+} // namespace
+
+void CListBoxWidget::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint globalPos = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // From the keyboard: beside the selected row when it is shown, else at the top.
+        const int row = m_selected - TopIndex();
+        const int y = row >= 0 && row < VisibleRows() ? row * RowHeight() + RowHeight() / 2 : 0;
+        globalPos = viewport()->mapToGlobal(QPoint(RowHeight(), y));
+    }
+    ShowContextMenu(globalPos);
+}
+
+void CListBoxWidget::ShowContextMenu(const QPoint& globalPos) {
+    if (m_menu.empty()) {
+        return;
+    }
+    QMenu menu(this);
+    for (const CMenu::Item& item : m_menu) {
+        if ((item.flags & MF_SEPARATOR) != 0) {
+            menu.addSeparator();
+            continue;
+        }
+        const std::size_t tab = item.text.find(u'\t');
+        QAction* action = menu.addAction(ToQString(std::u16string_view(item.text).substr(0, tab)));
+        action->setShortcut(Shortcut(item));
+        action->setData(QVariant::fromValue(static_cast<qulonglong>(item.id)));
+    }
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen != nullptr && onCommand) {
+        onCommand(static_cast<UINT_PTR>(chosen->data().toULongLong()));
+    }
+}
+
+bool CListBoxWidget::RunShortcut(const QKeyEvent* event) {
+    const QKeySequence pressed(event->keyCombination());
+    for (const CMenu::Item& item : m_menu) {
+        if ((item.flags & MF_SEPARATOR) == 0 && !Shortcut(item).isEmpty() &&
+            Shortcut(item) == pressed) {
+            if (onCommand) {
+                onCommand(item.id);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 void CListBoxWidget::keyPressEvent(QKeyEvent* event) {
+    if (RunShortcut(event)) {
+        return;
+    }
+    // Window systems that turn the Menu key into a context menu event leave the key
+    // press to the open menu; the others deliver it here, as they do Shift+F10.
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        contextMenuEvent(&menuEvent);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
         SelectByUser(std::max(0, m_selected - 1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/LineStore.h"
+#include "platform/Menu.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -26,9 +27,17 @@ public:
     // Selects a row and scrolls it into view; -1 clears the selection.
     int SetCurSel(int index);
     void ResetContent();
+    CLineStoreSnapshot Snapshot() const { return m_lines.Snapshot(); }
+
+    // The menu shown on a right click, the Menu key or Shift+F10. An item's shortcut,
+    // written after a tab in its text as menus show it ("&Copy\tCtrl+C"), chooses it
+    // while the list has the focus.
+    void SetContextMenu(std::vector<CMenu::Item> items) { m_menu = std::move(items); }
 
     // Called when the user changes the selection.
     std::function<void()> onSelChange;
+    // Called with the identifier of the menu item the user chose.
+    std::function<void(UINT_PTR)> onCommand;
 
     // For the accessibility interface and tests: the first row shown.
     int TopIndex() const;
@@ -38,6 +47,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -46,8 +56,11 @@ private:
     void ScheduleRefresh();
     void Refresh();
     void SelectByUser(int index);
+    void ShowContextMenu(const QPoint& globalPos);
+    bool RunShortcut(const QKeyEvent* event);
 
     CLineStore m_lines;
+    std::vector<CMenu::Item> m_menu;
     int m_selected = -1;
     bool m_ensureSelectionVisible = false;
     QTimer m_refreshTimer;

@@ -40,6 +40,11 @@ template <class T> AFX_MSGMAP_ENTRY ON_COMMAND_ENTRY(UINT code, int id, void (T:
             }};
 }
 
+// A menu item's command.
+template <class T> AFX_MSGMAP_ENTRY ON_COMMAND(int id, void (T::*pfn)()) {
+    return ON_COMMAND_ENTRY(0, id, pfn);
+}
+
 template <class T> AFX_MSGMAP_ENTRY ON_BN_CLICKED(int id, void (T::*pfn)()) {
     return ON_COMMAND_ENTRY(BN_CLICKED, id, pfn);
 }

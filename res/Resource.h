@@ -27,6 +27,22 @@ inline constexpr int IDS_WRITE_TX_PROGRESS = 213;
 inline constexpr int IDS_TX_FILE_FILTER = 220;
 inline constexpr int IDS_TX_FILE_EXTENSION = 221;
 inline constexpr int IDS_TX_FILE_NAME = 222;
+inline constexpr int IDS_RX_COPY = 230;
+inline constexpr int IDS_RX_COPY_ALL = 231;
+inline constexpr int IDS_RX_SAVE_AS = 232;
+inline constexpr int IDS_RX_FILE_FILTER = 233;
+inline constexpr int IDS_RX_FILE_EXTENSION = 234;
+inline constexpr int IDS_RX_SAVING = 235;
+inline constexpr int IDS_RX_COPYING = 236;
+inline constexpr int IDS_RX_SAVE_CREATE_FAILED = 237;
+inline constexpr int IDS_RX_SAVE_WRITE_FAILED = 238;
+inline constexpr int IDS_RX_SAVE_RENAME_FAILED = 239;
+inline constexpr int IDS_RX_NO_MEMORY_TO_COPY = 240;
+
+// Commands of the RX list's context menu.
+inline constexpr int ID_RX_COPY = 32771;
+inline constexpr int ID_RX_COPY_ALL = 32772;
+inline constexpr int ID_RX_SAVE_AS = 32773;
 
 inline constexpr int IDC_COMBO_BAUD = 1000;
 inline constexpr int IDC_COMBO_STOPBITS = 1001;

@@ -26,4 +26,22 @@ inline constexpr std::array kStringTable{
     StringResource{IDS_TX_FILE_FILTER, u"Text File(*.txt)|*.txt||"},
     StringResource{IDS_TX_FILE_EXTENSION, u"txt"},
     StringResource{IDS_TX_FILE_NAME, u"*.txt"},
+    StringResource{IDS_RX_COPY, u"&Copy\tCtrl+C"},
+    StringResource{IDS_RX_COPY_ALL, u"Copy &All"},
+    StringResource{IDS_RX_SAVE_AS, u"&Save RX As...\tCtrl+S"},
+    StringResource{IDS_RX_FILE_FILTER, u"Hex text|*.txt|Binary|*.bin||"},
+    StringResource{IDS_RX_FILE_EXTENSION, u"txt"},
+    StringResource{IDS_RX_SAVING, u"Saving the RX list..."},
+    StringResource{IDS_RX_COPYING, u"Copying the RX list..."},
+    StringResource{IDS_RX_SAVE_CREATE_FAILED,
+                   u"Failed to save RX to \"%1\": the file cannot be created in its folder "
+                   u"(%2). Nothing was saved."},
+    StringResource{IDS_RX_SAVE_WRITE_FAILED,
+                   u"Failed to save RX to \"%1\": writing failed (%2). Nothing was saved."},
+    StringResource{IDS_RX_SAVE_RENAME_FAILED,
+                   u"Failed to save RX to \"%1\": the file cannot be put in place (%2). "
+                   u"Nothing was saved."},
+    StringResource{IDS_RX_NO_MEMORY_TO_COPY,
+                   u"Not enough memory to copy the RX list: nothing was copied. Save RX As "
+                   u"writes it to a file instead."},
 };

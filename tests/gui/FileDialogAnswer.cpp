@@ -10,9 +10,19 @@ CFileDialogAnswer::CFileDialogAnswer(std::string path, std::function<void()> aft
         if (dialog == nullptr) {
             return;
         }
+        if (!m_sinceShown.isValid()) {
+            m_sinceShown.start();
+        }
+        if (m_sinceShown.elapsed() < m_nWaitMs) {
+            return;
+        }
         m_timer.stop();
         m_filters = dialog->nameFilters();
         m_suffix = dialog->defaultSuffix();
+        m_firstFilter = dialog->selectedNameFilter();
+        if (!m_pickFilter.isEmpty()) {
+            dialog->selectNameFilter(m_pickFilter);
+        }
         if (m_path.empty()) {
             dialog->reject();
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
 
@@ -16,9 +17,16 @@ public:
 
     QStringList m_filters;
     QString m_suffix;
+    // The filter shown when the dialog opened.
+    QString m_firstFilter;
+    // A filter to choose before picking, if any.
+    QString m_pickFilter;
+    // How long the dialog stays open before the answer, as a user takes time to choose.
+    int m_nWaitMs = 0;
 
 private:
     std::string m_path;
     std::function<void()> m_afterPicking;
     QTimer m_timer;
+    QElapsedTimer m_sinceShown;
 };

@@ -62,7 +62,14 @@ CMessageBoxWatcher::CMessageBoxWatcher() {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             m_texts.push_back(box->text());
             m_captions.push_back(box->windowTitle());
-            box->button(QMessageBox::Ok)->click();
+            // A question, such as whether to replace a file, is answered Yes.
+            QAbstractButton* answer = box->button(QMessageBox::Ok);
+            if (answer == nullptr) {
+                answer = box->button(QMessageBox::Yes);
+            }
+            if (answer != nullptr) {
+                answer->click();
+            }
         }
     });
     m_timer.start(20);

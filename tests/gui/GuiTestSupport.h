@@ -30,7 +30,8 @@ bool PumpUntil(const std::function<bool()>& pred,
 // IDCANCEL unless steps ended it. Returns DoModal's result.
 long long RunDialog(CDialog& dialog, const std::function<void()>& steps);
 
-// Answers every message box that opens while it exists, keeping their captions and texts.
+// Answers every message box that opens while it exists, Ok or Yes, keeping their captions
+// and texts.
 class CMessageBoxWatcher {
 public:
     CMessageBoxWatcher();

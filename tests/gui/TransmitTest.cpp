@@ -2,6 +2,7 @@
 #include "tests/gui/PtyBridgeTest.h"
 #include "tests/gui/RxListText.h"
 #include "tests/support/PtyEnd.h"
+#include "tests/support/RandomBytes.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>
@@ -16,15 +17,6 @@
 #include <random>
 
 namespace {
-
-std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(count);
-    for (auto& byte : bytes) {
-        byte = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
-}
 
 // A TX text for the bytes, with the separators a user types: spaces, tabs, line breaks,
 // lower and upper case, and now and then a 0x prefix.

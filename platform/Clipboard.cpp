@@ -1,0 +1,10 @@
+#include "platform/Clipboard.h"
+
+#include "platform/QtText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+void SetClipboardText(const std::u16string& text) {
+    QGuiApplication::clipboard()->setText(ToQString(text));
+}

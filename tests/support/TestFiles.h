@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+// A file's whole content; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+// Limits the size of files this process writes, for as long as it exists: a write past the
+// limit fails with EFBIG as a full disk fails one, without needing one.
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t bytes);
+    ~CFileSizeLimit();
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
