@@ -23,6 +23,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/deb/copyright ${package_docs}/change
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 
 set(CPACK_GENERATOR DEB)
+# CPack installs through the build's preinstall target, which otherwise builds all first,
+# tests included: the package needs only tavrin_package_contents, which scripts/package
+# builds. The install rules install what was built, as `cmake --install` always does.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
