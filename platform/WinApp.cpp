@@ -9,16 +9,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 CWinApp* g_pApp = nullptr;
 
-// Qt aborts the process when it cannot reach a display; say so plainly instead.
-bool DisplayAvailable() {
+// Qt aborts the process when it cannot reach a display; say so plainly instead. Qt's
+// -platform option names one, as QT_QPA_PLATFORM does.
+bool DisplayAvailable(int argc, char** argv) {
     const auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
     };
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return true;
+        }
+    }
     return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 } // namespace
@@ -50,7 +57,7 @@ CWinApp* AfxGetApp() {
 }
 
 int AfxWinMain(int argc, char** argv) {
-    if (!DisplayAvailable()) {
+    if (!DisplayAvailable(argc, argv)) {
         std::fprintf(stderr,
                      "%s: no display to show the window on (DISPLAY and WAYLAND_DISPLAY "
                      "are not set); run it in a desktop session or under xvfb-run.\n",

@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
     const std::optional<VirtualBridgeOptions> options =
         ParseVirtualBridgeOptions(std::span<const char* const>(argv + 1, argv + argc), strError);
     if (!options) {
-        PrintLine(stderr, "virtual-bridge: " + strError);
-        std::fputs(kVirtualBridgeUsage, stderr);
+        PrintLine(stderr, "virtual-bridge: " + strError + " (see virtual-bridge --help)");
         return 2;
     }
     if (options->bHelp) {

@@ -10,6 +10,7 @@
 #include "dorvel/UartSettings.h"
 #include "dorvel/VirtualBridgeDir.h"
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -214,12 +215,13 @@ const BadArgumentsCase kBadArguments[] = {
 
 class BadArgumentsTest : public ToolTest, public testing::WithParamInterface<BadArgumentsCase> {};
 
-TEST_P(BadArgumentsTest, SaysWhatIsWrongAndHowToUseIt) {
+TEST_P(BadArgumentsTest, SaysWhatIsWrongInOneLineAndWhereTheUsageIs) {
     const ToolRun run = RunToolToEnd(GetParam().vArgs);
     EXPECT_EQ(run.nExitCode, 2);
     EXPECT_TRUE(run.strErr.starts_with(std::string("virtual-bridge: ") + GetParam().message))
         << run.strErr;
-    EXPECT_NE(run.strErr.find("Usage: virtual-bridge --pty"), std::string::npos) << run.strErr;
+    EXPECT_TRUE(run.strErr.ends_with(" (see virtual-bridge --help)\n")) << run.strErr;
+    EXPECT_EQ(std::count(run.strErr.begin(), run.strErr.end(), '\n'), 1) << run.strErr;
     EXPECT_EQ(run.strOut, "");
     EXPECT_FALSE(std::filesystem::exists(BridgeDir()))
         << "a refused command line attached something";
