@@ -58,7 +58,9 @@ void CBenchTable::Print() const {
         std::string ratio = "-";
         if (row.goal != Goal::Info) {
             target = (row.goal == Goal::AtLeast ? ">= " : "<= ") + FormatValue(row.target);
-            ratio = std::isnan(row.value) ? "-" : FormatValue(row.value / row.target);
+            // A target of 0 (nothing lost) has no ratio.
+            ratio = std::isnan(row.value) || row.target == 0 ? "-"
+                                                             : FormatValue(row.value / row.target);
         }
         const char* verdict = row.goal == Goal::Info ? "" : Meets(row) ? "ok" : "MISSED";
         std::printf("%-*s  %12s  %-10s  %14s  %7s  %s\n", w, row.figure.c_str(),
