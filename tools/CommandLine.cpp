@@ -23,3 +23,9 @@ bool TakeFlag(std::string_view option, bool& bFlag, std::string& strError) {
     bFlag = true;
     return true;
 }
+
+void PrintLine(std::FILE* pFile, const std::string& strLine) {
+    std::fputs(strLine.c_str(), pFile);
+    std::fputc('\n', pFile);
+    std::fflush(pFile);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,3 +16,7 @@ bool TakeValue(std::span<const char* const> args, std::size_t& i, std::string& s
 
 // A flag given once.
 bool TakeFlag(std::string_view option, bool& bFlag, std::string& strError);
+
+// Writes the line and flushes it, so that whoever watches the output (a script, a test)
+// sees each line as it happens.
+void PrintLine(std::FILE* pFile, const std::string& strLine);

@@ -4,6 +4,7 @@
 #include "dorvel/PtyUart.h"
 #include "dorvel/VirtualBridge.h"
 #include "dorvel/VirtualBridgeDir.h"
+#include "tools/CommandLine.h"
 #include "tools/PtyLink.h"
 #include "tools/VirtualBridgeOptions.h"
 
@@ -20,13 +21,6 @@ extern "C" void OnStopSignal(int /*nSignal*/) {
     if (g_pBridge != nullptr) {
         g_pBridge->Stop();
     }
-}
-
-void PrintLine(std::FILE* pFile, const std::string& strLine) {
-    std::fputs(strLine.c_str(), pFile);
-    std::fputc('\n', pFile);
-    // Whoever watches the log (a test, a script) sees each line as it happens.
-    std::fflush(pFile);
 }
 
 int Fail(const std::string& strError) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -32,6 +33,21 @@ protected:
     static CTxSender::SendHooks GoOn(std::size_t& nStarted) {
         return {[] { return true; }, [&nStarted](const DataReport&) { ++nStarted; },
                 [](std::size_t) {}};
+    }
+
+    // A sender whose owner cancels from its wait once half a second has passed.
+    std::unique_ptr<CTxSender> CancellingSender() {
+        const auto started = std::chrono::steady_clock::now();
+        const auto pSelf = std::make_shared<CTxSender*>(nullptr);
+        auto pSender = std::make_unique<CTxSender>(CTxSender::Waiting{
+            m_owner.SenderWaiting().fnWake, [this, started, pSelf] {
+                m_owner.SenderWaiting().fnWait();
+                if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(500)) {
+                    (*pSelf)->Cancel();
+                }
+            }});
+        *pSelf = pSender.get();
+        return pSender;
     }
 
     CTxSender m_sender{m_owner.SenderWaiting()};
@@ -77,14 +93,8 @@ TEST_F(SenderTest, ACancelEndsAWriteThatAStalledFarEndHolds) {
     const CSilentFarEnd far(m_link);
     ASSERT_TRUE(far.Valid());
     const std::vector<DataReport> reports = ReportsOf(StreamOf(31 * 20'000));
-    const auto started = std::chrono::steady_clock::now();
-    CTxSender sender({m_owner.SenderWaiting().fnWake, [&] {
-                          m_owner.SenderWaiting().fnWait();
-                          if (std::chrono::steady_clock::now() - started >
-                              std::chrono::milliseconds(500)) {
-                              sender.Cancel();
-                          }
-                      }});
+    const std::unique_ptr<CTxSender> pSender = CancellingSender();
+    CTxSender& sender = *pSender;
     std::size_t nStarted = 0;
     EXPECT_EQ(sender.Send(m_connection.TxHandle(), reports, GoOn(nStarted)),
               CTxSender::Result::Stopped);
@@ -123,14 +133,8 @@ TEST_F(SenderTest, ACancelEndsAStreamAndTheNextOneGoesOut) {
     std::optional<CSilentFarEnd> silent(std::in_place, m_link);
     ASSERT_TRUE(silent->Valid());
     const std::vector<DataReport> reports = ReportsOf(StreamOf(31 * 20'000));
-    const auto started = std::chrono::steady_clock::now();
-    CTxSender sender({m_owner.SenderWaiting().fnWake, [&] {
-                          m_owner.SenderWaiting().fnWait();
-                          if (std::chrono::steady_clock::now() - started >
-                              std::chrono::milliseconds(500)) {
-                              sender.Cancel();
-                          }
-                      }});
+    const std::unique_ptr<CTxSender> pSender = CancellingSender();
+    CTxSender& sender = *pSender;
     EXPECT_EQ(sender.SendAll(m_connection.TxHandle(), reports), CTxSender::Result::Stopped);
 
     // A new connection and a far end that reads: the stalled bytes are not the question.

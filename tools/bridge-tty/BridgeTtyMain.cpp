@@ -4,6 +4,7 @@
 #include "bridge/BridgeLibrary.h"
 #include "platform/FileNames.h"
 #include "platform/Module.h"
+#include "tools/CommandLine.h"
 #include "tools/PtyLink.h"
 #include "tools/bridge-tty/BridgeTtyOptions.h"
 #include "tools/bridge-tty/SerialPty.h"
@@ -18,13 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-void PrintLine(std::FILE* pFile, const std::string& strLine) {
-    std::fputs(strLine.c_str(), pFile);
-    std::fputc('\n', pFile);
-    // Whoever watches the output (a script, a test) sees each line as it happens.
-    std::fflush(pFile);
-}
 
 void PrintError(const std::string& strError) {
     PrintLine(stderr, "bridge-tty: " + strError);
