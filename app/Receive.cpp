@@ -5,10 +5,12 @@
 
 namespace {
 // While reports keep coming, the dialog takes them from the queue this often instead of
-// being told of each. A little longer than the list's own repaint interval, so that each
-// take repaints at once rather than waking the UI thread a second time.
+// being told of each batch: one wake-up of the UI thread and one repaint a take. Longer
+// than the list's own repaint interval, so that each take repaints at once rather than
+// waking the UI thread a second time; with the reader's pause of 30 ms, a byte reaches the
+// screen within about 80 ms.
 constexpr UINT_PTR kRxDrainTimer = 1;
-constexpr UINT kRxDrainMs = 40;
+constexpr UINT kRxDrainMs = 50;
 } // namespace
 
 void CTavrinDlg::StartReader() {

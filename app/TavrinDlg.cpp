@@ -8,10 +8,15 @@ namespace {
 // How many input reports may wait for the UI thread before the reader waits in turn: over a
 // minute of a full-speed bridge's reports, about 2 MB.
 constexpr std::size_t kRxQueueReports = 65536;
+// The reader's pause between two wake-ups while reports keep coming: a steady stream wakes
+// the reader and the UI thread a few dozen times a second, not once a report, and a byte
+// waits at most this long more for the list. The node holds 63 ms of a full-speed bridge's
+// reports meanwhile.
+constexpr std::chrono::milliseconds kRxReaderPause{30};
 } // namespace
 
 CTavrinDlg::CTavrinDlg(CWnd* pParent)
-    : CDialogEx(IDD_TAVRIN_DIALOG, pParent), m_reader(kRxQueueReports),
+    : CDialogEx(IDD_TAVRIN_DIALOG, pParent), m_reader(kRxQueueReports, kRxReaderPause),
       m_sender({&WakeUiThread, [this] { WaitForTx(); }}) {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -42,6 +44,42 @@ bool CBenchTable::Meets(const Row& row) {
 int CBenchTable::Misses() const {
     return static_cast<int>(
         std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) { return !Meets(row); }));
+}
+
+std::vector<std::string> CBenchTable::ToLines() const {
+    std::vector<std::string> lines;
+    for (const Row& row : m_rows) {
+        char value[64];
+        char target[64];
+        std::snprintf(value, sizeof value, "%.17g", row.value);
+        std::snprintf(target, sizeof target, "%.17g", row.target);
+        lines.push_back("row\t" + row.figure + "\t" + value + "\t" + row.unit + "\t" +
+                        std::to_string(static_cast<int>(row.goal)) + "\t" + target);
+    }
+    for (const std::string& note : m_notes) {
+        lines.push_back("note\t" + note);
+    }
+    return lines;
+}
+
+bool CBenchTable::AddLines(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (const std::string& line : lines) {
+        std::vector<std::string> fields;
+        std::istringstream stream(line);
+        for (std::string field; std::getline(stream, field, '\t');) {
+            fields.push_back(field);
+        }
+        if (fields.size() == 2 && fields[0] == "note") {
+            AddNote(prefix + fields[1]);
+        } else if (fields.size() == 6 && fields[0] == "row") {
+            Add(prefix + fields[1], std::strtod(fields[2].c_str(), nullptr), fields[3],
+                static_cast<Goal>(std::atoi(fields[4].c_str())),
+                std::strtod(fields[5].c_str(), nullptr));
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CBenchTable::Print() const {

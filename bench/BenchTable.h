@@ -18,6 +18,13 @@ public:
     void Print() const;
     int Misses() const;
 
+    // The rows and notes as lines of tab-separated fields, for a bench run in a child
+    // process to hand its figures to the one that prints the table.
+    std::vector<std::string> ToLines() const;
+    // Adds what ToLines gave, each figure's name after prefix; false when a line is not one
+    // of them.
+    bool AddLines(const std::vector<std::string>& lines, const std::string& prefix);
+
 private:
     struct Row {
         std::string figure;

@@ -9,6 +9,7 @@
 
 #include "app/TavrinDlg.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
 
 #include <chrono>
@@ -81,9 +82,12 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table) {
             RunEventsFor(100ms);
         }
     });
+    // On a real display server the targets are those of the program in use; the offscreen
+    // platform's are kept as they were set.
+    const bool bOnX = QGuiApplication::platformName() == QLatin1String("xcb");
     table.Add("Processor, 115200 baud fed for 10 s", pacedPercent, "% of core",
-              CBenchTable::Goal::AtMost, 5);
+              CBenchTable::Goal::AtMost, bOnX ? 1 : 5);
     table.Add("Processor, idle connection for 10 s", idlePercent, "% of core",
-              CBenchTable::Goal::AtMost, 0.5);
+              CBenchTable::Goal::AtMost, bOnX ? 0.1 : 0.5);
     table.Add("Stop, idle connection (worst of 5)", stopMs, "ms", CBenchTable::Goal::AtMost, 20);
 }

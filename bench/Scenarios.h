@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 class CBenchRig;
 class CBenchTable;
 
@@ -13,6 +16,9 @@ void MeasureRxFlood(CBenchRig& rig, CBenchTable& table);
 void MeasureRxScale(CBenchRig& rig, CBenchTable& table);
 // Processor time at 115200 baud and on an idle connection, and Stop while idle.
 void MeasureCpu(CBenchRig& rig, CBenchTable& table);
+// The time from a byte's arrival at the bridge's UART to the paint of the RX list's row
+// that shows it, at 115200 baud.
+void MeasureLatency(CBenchRig& rig, CBenchTable& table);
 // Write TX of 1 MB to a loopback bridge: throughput, the bytes coming back, the UI gap.
 void MeasureTx(CBenchRig& rig, CBenchTable& table);
 // The UI gap during Save RX As of 1,000,000 lines, and the time it takes.
@@ -24,3 +30,6 @@ void MeasureOpenFile(CBenchTable& table);
 void MeasureBridgeTty(CBenchTable& table);
 // Throughput of the pure operations, from the pure_bench program.
 void AddPureFigures(CBenchTable& table);
+// The named measurements (cpu, latency) once more, on an X server of the bench's own with
+// Qt's xcb platform, in a child process; each of its figures is added after "On X: ".
+void AddXFigures(CBenchTable& table, const std::vector<std::string>& names);

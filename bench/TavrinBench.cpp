@@ -1,7 +1,9 @@
 // Measures Tavrin on its real code paths, with virtual bridges in processes of their own,
 // and prints one table of figures, targets and ratios. Exits 1 when a figure misses.
-// Arguments, if any, name the measurements to run: rx-flood rx-scale cpu tx rx-save
-// open-file bridge-tty pure.
+// Arguments, if any, name the measurements to run: rx-flood rx-scale cpu latency tx
+// rx-save open-file bridge-tty pure. The processor time and latency figures are taken
+// again on an X server; the bench runs itself for that with --rows first, and then prints
+// its figures as lines for the table of the run that started it.
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/Scenarios.h"
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,19 +34,24 @@ std::string LoadAverage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // 1. The real dialogs, on Qt's offscreen platform with a screen larger than the dialog.
+    // 1. The real dialogs: on Qt's offscreen platform with a screen larger than the dialog,
+    // or, run with --rows, on the platform the environment names.
+    const bool bRowsOnly = argc > 1 && std::string(argv[1]) == "--rows";
     const CTempDir configDir;
-    const std::string config = configDir.Path() + "/screens.json";
-    std::ofstream(config) << R"({"screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 1600,)"
-                             R"( "height": 1200, "logicalDpiX": 96, "logicalDpiY": 96}]})";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    if (!bRowsOnly) {
+        const std::string config = configDir.Path() + "/screens.json";
+        std::ofstream(config)
+            << R"({"screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 1600,)"
+               R"( "height": 1200, "logicalDpiX": 96, "logicalDpiY": 96}]})";
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    }
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
     CWinApp app; // the dialogs load their icon through the application object
 
     // 2. The measurements, one dialog each, all of them or those named on the command line
     // (to look at one under a profiler); the bridges go before the table is printed.
-    const QStringList only = application.arguments().mid(1);
+    const QStringList only = application.arguments().mid(bRowsOnly ? 2 : 1);
     const auto wanted = [&only](const char* name) {
         return only.isEmpty() || only.contains(QLatin1String(name));
     };
@@ -62,6 +70,9 @@ int main(int argc, char** argv) {
         if (wanted("cpu")) {
             MeasureCpu(rig, table);
         }
+        if (wanted("latency")) {
+            MeasureLatency(rig, table);
+        }
         if (wanted("tx")) {
             MeasureTx(rig, table);
         }
@@ -77,6 +88,22 @@ int main(int argc, char** argv) {
     }
     if (wanted("pure")) {
         AddPureFigures(table);
+    }
+    if (bRowsOnly) {
+        for (const std::string& line : table.ToLines()) {
+            std::printf("%s\n", line.c_str());
+        }
+        std::printf("end\n");
+        return 0;
+    }
+    std::vector<std::string> onX;
+    for (const char* name : {"cpu", "latency"}) {
+        if (wanted(name)) {
+            onX.emplace_back(name);
+        }
+    }
+    if (!onX.empty()) {
+        AddXFigures(table, onX);
     }
 
     // 3. The table.

@@ -1,6 +1,7 @@
 #include "platform/ListBoxWidget.h"
 
 #include "platform/ListBoxAccessible.h"
+#include "platform/ListScrollBar.h"
 #include "platform/QtText.h"
 
 #include <QAccessible>
@@ -15,21 +16,28 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr int kRefreshIntervalMs = 33;
 }
 
-CListBoxWidget::CListBoxWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+CListBoxWidget::CListBoxWidget(QWidget* parent)
+    : QAbstractScrollArea(parent), m_changedFrom(std::numeric_limits<int>::max()) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&ListBoxAccessibleFactory);
         return true;
     }();
     (void)factoryInstalled;
+    setVerticalScrollBar(new CListScrollBar(this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(1);
+    // Every row paints its own background (paintEvent), so Qt need not fill the viewport
+    // first, and a scroll can move the rows already painted.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { Refresh(); });
     m_sinceRefresh.start();
@@ -37,7 +45,7 @@ CListBoxWidget::CListBoxWidget(QWidget* parent) : QAbstractScrollArea(parent) {
 
 int CListBoxWidget::AddString(std::u16string_view text) {
     m_lines.Append(text);
-    ScheduleRefresh();
+    ChangedFrom(Count() - 1);
     return Count() - 1;
 }
 
@@ -51,7 +59,7 @@ int CListBoxWidget::DeleteString(int index) {
     } else if (m_selected > index) {
         --m_selected;
     }
-    ScheduleRefresh();
+    ChangedFrom(index);
     return Count();
 }
 
@@ -67,6 +75,7 @@ int CListBoxWidget::TextLength(int index) const {
 }
 
 int CListBoxWidget::SetCurSel(int index) {
+    ChangedRow(m_selected);
     if (index < -1 || index >= Count()) {
         m_selected = -1;
         ScheduleRefresh();
@@ -74,14 +83,14 @@ int CListBoxWidget::SetCurSel(int index) {
     }
     m_selected = index;
     m_ensureSelectionVisible = index >= 0;
-    ScheduleRefresh();
+    ChangedRow(index);
     return index;
 }
 
 void CListBoxWidget::ResetContent() {
     m_lines.Clear();
     m_selected = -1;
-    ScheduleRefresh();
+    ChangedFrom(0);
 }
 
 int CListBoxWidget::TopIndex() const {
@@ -94,6 +103,18 @@ int CListBoxWidget::RowHeight() const {
 
 int CListBoxWidget::VisibleRows() const {
     return std::max(1, viewport()->height() / RowHeight());
+}
+
+void CListBoxWidget::ChangedFrom(int index) {
+    m_changedFrom = std::min(m_changedFrom, index);
+    ScheduleRefresh();
+}
+
+void CListBoxWidget::ChangedRow(int index) {
+    if (index >= 0 && index < m_changedFrom) {
+        m_changedRows.push_back(index);
+    }
+    ScheduleRefresh();
 }
 
 void CListBoxWidget::ScheduleRefresh() {
@@ -120,26 +141,46 @@ void CListBoxWidget::Refresh() {
         }
     }
     m_ensureSelectionVisible = false;
-    viewport()->update();
+    // The scroll above has moved the rows already painted (scrollContentsBy); what changed
+    // is painted again, from the first changed row shown to the bottom, and single rows.
+    const int top = bar->value();
+    const int rowHeight = RowHeight();
+    const int width = viewport()->width();
+    const int from = std::max(m_changedFrom, top);
+    if (from <= top + visible) {
+        viewport()->update(0, (from - top) * rowHeight, width, viewport()->height());
+    }
+    for (const int index : m_changedRows) {
+        if (index >= top && index <= top + visible) {
+            viewport()->update(0, (index - top) * rowHeight, width, rowHeight);
+        }
+    }
+    m_changedFrom = std::numeric_limits<int>::max();
+    m_changedRows.clear();
 }
 
-void CListBoxWidget::paintEvent(QPaintEvent*) {
+void CListBoxWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const int rowHeight = RowHeight();
     const int top = verticalScrollBar()->value();
-    const int rows = viewport()->height() / rowHeight + 1;
     const int width = viewport()->width();
-    for (int row = 0; row < rows && top + row < Count(); ++row) {
+    const QFontMetrics metrics(font());
+    // Vertically centred: the row is as high as the font's line.
+    const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
+    const QRect dirty = event->rect();
+    // Row by row, background first: one fill the height of the list would be shared among
+    // Qt's painting threads, and waking them costs more than the fill.
+    for (int row = dirty.top() / rowHeight; row <= dirty.bottom() / rowHeight; ++row) {
         const int index = top + row;
         const QRect rect(0, row * rowHeight, width, rowHeight);
         const bool selected = index == m_selected;
-        if (selected) {
-            painter.fillRect(rect, palette().brush(QPalette::Highlight));
+        painter.fillRect(rect, palette().color(selected ? QPalette::Highlight : QPalette::Base));
+        if (index >= Count()) {
+            continue;
         }
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(rect.adjusted(2, 0, 0, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         ToQString(m_lines.Text(static_cast<std::size_t>(index))));
+        m_textPainter.Draw(painter, font(), QPointF(2, rect.top() + baseline),
+                           m_lines.Text(static_cast<std::size_t>(index)));
     }
 }
 
@@ -148,8 +189,13 @@ void CListBoxWidget::resizeEvent(QResizeEvent* event) {
     Refresh();
 }
 
-void CListBoxWidget::scrollContentsBy(int, int) {
-    viewport()->update();
+void CListBoxWidget::scrollContentsBy(int, int dy) {
+    // Rows that stay in view move; after a page or more, none do.
+    if (std::abs(dy) < VisibleRows()) {
+        viewport()->scroll(0, dy * RowHeight());
+    } else {
+        viewport()->update();
+    }
 }
 
 void CListBoxWidget::SelectByUser(int index) {

@@ -2,6 +2,7 @@
 
 #include "platform/LineStore.h"
 #include "platform/Menu.h"
+#include "platform/RowTextPainter.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -9,10 +10,11 @@
 
 #include <functional>
 
-// A single-selection list box over compact storage. Only the visible rows are painted,
-// and repaints, the scroll range and the scroll to the selection are coalesced to about
-// thirty a second, so appending stays cheap however long the list grows. Count and text
-// queries are answered from the storage at once.
+// A single-selection list box over compact storage. Repaints, the scroll range and the
+// scroll to the selection are coalesced to about thirty a second; a scroll moves the
+// pixels already painted, and only rows whose text or selection changed are painted again,
+// so appending stays cheap however long the list grows and however fast lines come. Count
+// and text queries are answered from the storage at once.
 class CListBoxWidget : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -39,8 +41,10 @@ public:
     // Called with the identifier of the menu item the user chose.
     std::function<void(UINT_PTR)> onCommand;
 
-    // For the accessibility interface and tests: the first row shown.
+    // For the accessibility interface and tests: the first row shown, and the height of
+    // a row in pixels.
     int TopIndex() const;
+    int RowHeight() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,8 +55,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    int RowHeight() const;
     int VisibleRows() const;
+    // Marks rows to paint again at the next refresh: from index to the end, or one row.
+    void ChangedFrom(int index);
+    void ChangedRow(int index);
     void ScheduleRefresh();
     void Refresh();
     void SelectByUser(int index);
@@ -63,6 +69,10 @@ private:
     std::vector<CMenu::Item> m_menu;
     int m_selected = -1;
     bool m_ensureSelectionVisible = false;
+    // What changed since the last refresh: every row from m_changedFrom on, and single rows.
+    int m_changedFrom;
+    std::vector<int> m_changedRows;
+    CRowTextPainter m_textPainter;
     QTimer m_refreshTimer;
     QElapsedTimer m_sinceRefresh;
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 CWakeEvent::CWakeEvent() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
@@ -32,6 +33,16 @@ void CWakeEvent::Reset() {
     while (read(m_fd, &value, sizeof value) < 0 && errno == EINTR) {
     }
 }
+
+namespace {
+
+// A report read as len bytes after its report number, the rest cleared.
+void CompleteReport(DataReport& report, std::size_t len) {
+    report[0] = 0;
+    std::fill(report.begin() + 1 + static_cast<std::ptrdiff_t>(len), report.end(), std::uint8_t{0});
+}
+
+} // namespace
 
 int HandleFd(HANDLE hDevice) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(hDevice));
@@ -66,8 +77,7 @@ ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent
         }
         const ssize_t count = read(fd, report.data() + 1, report.size() - 1);
         if (count > 0) {
-            report[0] = 0;
-            std::fill(report.begin() + 1 + count, report.end(), std::uint8_t{0});
+            CompleteReport(report, static_cast<std::size_t>(count));
             return ReportReadResult::Read;
         }
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -78,26 +88,52 @@ ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent
     }
 }
 
-ReportReadResult ReadWaitingReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake,
-                                   bool bSocket) {
-    if (!bSocket) {
-        return ReadReport(hDevice, report, wake, 0);
+namespace {
+
+WaitingReports ReceiveWaitingReports(int fd, std::span<DataReport> reports) {
+    constexpr std::size_t kMaxCall = 64;
+    std::array<mmsghdr, kMaxCall> messages{};
+    std::array<iovec, kMaxCall> buffers{};
+    const std::size_t nAsked = std::min(reports.size(), kMaxCall);
+    for (std::size_t i = 0; i < nAsked; ++i) {
+        buffers[i] = {reports[i].data() + 1, reports[i].size() - 1};
+        messages[i].msg_hdr.msg_iov = &buffers[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
     }
     for (;;) {
-        const ssize_t count =
-            recv(HandleFd(hDevice), report.data() + 1, report.size() - 1, MSG_DONTWAIT);
-        if (count > 0) {
-            report[0] = 0;
-            std::fill(report.begin() + 1 + count, report.end(), std::uint8_t{0});
-            return ReportReadResult::Read;
-        }
+        const int count =
+            recvmmsg(fd, messages.data(), static_cast<unsigned>(nAsked), MSG_DONTWAIT, nullptr);
         if (count < 0 && errno == EINTR) {
             continue;
         }
-        if (count < 0 && errno == EAGAIN) {
-            return ReportReadResult::TimedOut;
+        if (count < 0) {
+            return {0, errno == EAGAIN ? ReportReadResult::TimedOut : ReportReadResult::Gone};
         }
-        // The far end closed its side, or an error.
-        return ReportReadResult::Gone;
+        const auto nCount = static_cast<std::size_t>(count);
+        for (std::size_t i = 0; i < nCount; ++i) {
+            // An empty datagram is the far end closing its side.
+            if (messages[i].msg_len == 0) {
+                return {i, ReportReadResult::Gone};
+            }
+            CompleteReport(reports[i], messages[i].msg_len);
+        }
+        return {nCount, nCount == nAsked ? ReportReadResult::Read : ReportReadResult::TimedOut};
     }
+}
+
+} // namespace
+
+WaitingReports ReadWaitingReports(HANDLE hDevice, std::span<DataReport> reports,
+                                  const CWakeEvent& wake, bool bSocket) {
+    if (bSocket) {
+        return ReceiveWaitingReports(HandleFd(hDevice), reports);
+    }
+    // A node gives one report a read.
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const ReportReadResult result = ReadReport(hDevice, reports[i], wake, 0);
+        if (result != ReportReadResult::Read) {
+            return {i, result};
+        }
+    }
+    return {reports.size(), ReportReadResult::Read};
 }

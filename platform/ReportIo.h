@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/DataReport.h"
+
 #include "platform/WinTypes.h"
+#include <cstddef>
+#include <span>
 
 // Reports on a bridge handle, the file descriptor of a hidraw node or of a virtual bridge.
 // The program sees a report as the 33 bytes of a DataReport: byte 0 the report identifier
@@ -36,10 +39,16 @@ enum class ReportReadResult {
 ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake,
                             int nTimeoutMs = -1);
 
-// A report that has come already, without waiting: Read, TimedOut when none has, Woken or
-// Gone as ReadReport. bSocket (IsSocketHandle) makes it one call instead of two.
-ReportReadResult ReadWaitingReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake,
-                                   bool bSocket);
+// The reports that have come already, without waiting, into reports from its start, as
+// many as fit and are there. result is Read when the handle may hold more, TimedOut when it
+// is empty, Woken or Gone as ReadReport. bSocket (IsSocketHandle) takes them in one call
+// instead of two a report: a virtual bridge's handle is a socket of datagrams.
+struct WaitingReports {
+    std::size_t nRead = 0;
+    ReportReadResult result = ReportReadResult::TimedOut;
+};
+WaitingReports ReadWaitingReports(HANDLE hDevice, std::span<DataReport> reports,
+                                  const CWakeEvent& wake, bool bSocket);
 
 // The handle's file descriptor.
 int HandleFd(HANDLE hDevice);

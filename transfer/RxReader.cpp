@@ -1,14 +1,16 @@
 #include "transfer/RxReader.h"
 
+#include "transfer/ReaderPacing.h"
+
 #include <algorithm>
 #include <poll.h>
+#include <span>
 
 namespace {
 
 // The most reports a wake-up takes before it queues them: twice what the node holds, and
 // never more than the queue holds.
 constexpr std::size_t kBatchReports = 128;
-
 } // namespace
 
 CRxReader::CRxReader(std::size_t nQueueReports, std::chrono::milliseconds pause)
@@ -31,22 +33,30 @@ bool CRxReader::Start(HANDLE hRxDevice, Notices notices) {
 }
 
 // Runs on the reader thread: a blocking read of one report, then, with a pause, every
-// report the node holds and the pause; each wake-up's reports are queued for the owner, so
-// the reader is back at the node at once whatever the owner does.
+// report the node holds and, while they come no faster than a real bridge sends them
+// (CReaderPacing), the pause; each wake-up's reports are queued for the owner, so the
+// reader is back at the node at once whatever the owner does.
 UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
     auto* pReader = static_cast<CRxReader*>(pParam);
     DataReport report{};
     std::vector<DataReport> batch;
+    batch.reserve(pReader->m_nBatchReports);
     const bool bSocket = pReader->m_pause.count() > 0 && IsSocketHandle(pReader->m_hRxDevice);
+    CReaderPacing pacing(pReader->m_pause, CReaderPacing::Clock::now());
     while (pReader->m_bRunning) {
         ReportReadResult result = ReadReport(pReader->m_hRxDevice, report, pReader->m_wake);
         batch.clear();
-        while (result == ReportReadResult::Read) {
+        if (result == ReportReadResult::Read) {
             batch.push_back(report);
-            if (pReader->m_pause.count() == 0 || batch.size() == pReader->m_nBatchReports) {
-                break;
-            }
-            result = ReadWaitingReport(pReader->m_hRxDevice, report, pReader->m_wake, bSocket);
+        }
+        while (result == ReportReadResult::Read && pReader->m_pause.count() > 0 &&
+               batch.size() < pReader->m_nBatchReports) {
+            const std::size_t nBefore = batch.size();
+            batch.resize(pReader->m_nBatchReports);
+            const WaitingReports waiting = ReadWaitingReports(
+                pReader->m_hRxDevice, std::span(batch).subspan(nBefore), pReader->m_wake, bSocket);
+            batch.resize(nBefore + waiting.nRead);
+            result = waiting.result;
         }
         pReader->QueueBatch(batch);
         if (result == ReportReadResult::Gone) {
@@ -54,7 +64,7 @@ UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
             pReader->m_notices.fnGone();
             break;
         }
-        if (pReader->m_pause.count() > 0 && !batch.empty()) {
+        if (pacing.AfterBatch(batch.size(), CReaderPacing::Clock::now())) {
             // A Stop cuts the pause short.
             pollfd wake{pReader->m_wake.Fd(), POLLIN, 0};
             ::poll(&wake, 1, static_cast<int>(pReader->m_pause.count()));
