@@ -1,11 +1,12 @@
 #pragma once
 
+#include "tests/support/FarEndWriter.h"
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 
 // The far end of a paced virtual bridge's pseudo-terminal, written by a thread of its own
 // every 10 ms a little below the wire's rate, so that the bridge's UART never falls behind
@@ -26,7 +27,7 @@ public:
     CStampedFeeder(const CStampedFeeder&) = delete;
     CStampedFeeder& operator=(const CStampedFeeder&) = delete;
 
-    bool Valid() const { return m_fd >= 0; }
+    bool Valid() const { return m_writer.Valid(); }
     // The stamps of the writes so far, oldest first, taken out of the feeder.
     std::deque<Stamp> TakeStamps();
     // Bytes a write could not place at once: the UART fell behind the feeder.
@@ -34,12 +35,10 @@ public:
 
 private:
     // Runs on the feeder's thread.
-    void Run(std::chrono::nanoseconds byteTime);
+    void Run(int fd, int fdStop, std::chrono::nanoseconds byteTime);
 
-    int m_fd = -1;
-    int m_fdStop = -1;
     mutable std::mutex m_mutex;
     std::deque<Stamp> m_stamps;
     std::uint64_t m_nRefused = 0;
-    std::thread m_thread;
+    CFarEndWriter m_writer;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "tests/support/FarEndWriter.h"
+
 #include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <thread>
 
 // The far end of a virtual bridge's pseudo-terminal, written by a thread of its own as
 // fast as the bridge takes bytes: the test stream (StreamByte) from position 0 until
@@ -19,19 +20,17 @@ public:
     CPtyFeeder(const CPtyFeeder&) = delete;
     CPtyFeeder& operator=(const CPtyFeeder&) = delete;
 
-    bool Valid() const { return m_fd >= 0; }
+    bool Valid() const { return m_writer.Valid(); }
     std::uint64_t Written() const { return m_nWritten.load(); }
     bool Done() const { return m_nWritten.load() == m_nTotal; }
     // Processor time of the writing thread, so that it can be left out of the process's.
-    double CpuSeconds() const;
+    double CpuSeconds() const { return m_writer.CpuSeconds(); }
 
 private:
     // Runs on the feeder's thread.
-    void Run();
+    void Run(int fd, int fdStop);
 
     const std::uint64_t m_nTotal;
-    int m_fd = -1;
-    int m_fdStop = -1;
     std::atomic<std::uint64_t> m_nWritten{0};
-    std::thread m_thread;
+    CFarEndWriter m_writer;
 };
