@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,3 +30,26 @@ TEST(ChildProcessTest, AProgramThatCannotStartFailsAtOnce) {
 }
 
 } // namespace
+
+TEST(ChildProcessTest, AVariableGivenReplacesTheInheritedOne) {
+    setenv("TAVRIN_CHILD_TEST", "inherited", 1);
+    setenv("TAVRIN_CHILD_TEST_KEPT", "kept", 1);
+    // env prints the environment as the child got it; a shell would hide a second
+    // definition, but getenv in a program finds the first.
+    CChildProcess child("/usr/bin/env", {}, {{"TAVRIN_CHILD_TEST", "given"}});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!child.OutputEnded() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<std::string> definitions;
+    for (const std::string& line : child.Lines()) {
+        if (line.starts_with("TAVRIN_CHILD_TEST")) {
+            definitions.push_back(line);
+        }
+    }
+    std::sort(definitions.begin(), definitions.end());
+    EXPECT_EQ(definitions,
+              (std::vector<std::string>{"TAVRIN_CHILD_TEST=given", "TAVRIN_CHILD_TEST_KEPT=kept"}));
+    unsetenv("TAVRIN_CHILD_TEST");
+    unsetenv("TAVRIN_CHILD_TEST_KEPT");
+}

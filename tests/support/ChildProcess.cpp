@@ -1,5 +1,6 @@
 #include "tests/support/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,9 +60,17 @@ CChildProcess::CChildProcess(const std::string& program, const std::vector<std::
     }
     argv.push_back(nullptr);
 
+    // A variable given replaces the inherited one: with both, the child would see the first.
     std::vector<std::string> envStrings;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        envStrings.emplace_back(*entry);
+        const std::string_view inherited(*entry);
+        const bool bReplaced = std::any_of(env.begin(), env.end(), [&inherited](const auto& var) {
+            return inherited.size() > var.first.size() && inherited.starts_with(var.first) &&
+                   inherited[var.first.size()] == '=';
+        });
+        if (!bReplaced) {
+            envStrings.emplace_back(inherited);
+        }
     }
     for (const auto& [name, value] : env) {
         envStrings.push_back(name + "=" + value);
