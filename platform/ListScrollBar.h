@@ -21,8 +21,8 @@ private:
     // What a paint draws from: the same again draws the same pixels.
     struct Look {
         QRect handle;
-        int minimum = 0;
-        int maximum = 0;
+        bool bAtMinimum = false;
+        bool bAtMaximum = false;
         int state = 0;
         int activeSubControls = 0;
         qint64 palette = 0;
