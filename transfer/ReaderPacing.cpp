@@ -7,11 +7,15 @@ namespace {
 // A real bridge's shortest interval between two input reports.
 constexpr std::chrono::milliseconds kReportInterval{1};
 
-// Whether nReports could have come from a real bridge in since: one a report interval, one
-// more for where the intervals fall, and half again to spare.
+// Reports that may come bunched at a bridge's rate: the host and the scheduler hand on a
+// few reports at once now and then. Far fewer than a node holds, so a pause stays safe.
+constexpr std::int64_t kBunchReports = 4;
+
+// Whether nReports could have come from a real bridge in since: one a report interval, half
+// again to spare, and a bunch.
 bool AtBridgeRate(std::size_t nReports, CReaderPacing::Clock::duration since) {
     return static_cast<std::int64_t>(nReports) * 2 * kReportInterval <=
-           2 * kReportInterval + 3 * since;
+           2 * kBunchReports * kReportInterval + 3 * since;
 }
 
 } // namespace
@@ -25,7 +29,8 @@ bool CReaderPacing::AfterBatch(std::size_t nBatch, Clock::time_point now) {
     if (m_pause.count() == 0 || nBatch == 0) {
         return false;
     }
-    if (since > 2 * m_pause) {
+    if (!m_bInStream || since > 2 * m_pause) {
+        m_bInStream = true;
         m_streamStart = now;
         m_nStreamReports = 0;
         return false;

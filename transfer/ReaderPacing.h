@@ -9,8 +9,8 @@
 // a node does. So the reader pauses only once a stream has come at a bridge's rate, at
 // every wake-up and over all of them, for two pauses' time: a Write TX's echo from a
 // loopback may start slowly. A source once seen faster is read at once for the rest of the
-// connection. The first report after a quiet spell tells nothing of the rate, and starts
-// the stream again.
+// connection. The first wake-up with reports, and the first after a quiet spell, tell
+// nothing of the rate: what waited for the reader came at no rate. They start the stream.
 class CReaderPacing {
 public:
     using Clock = std::chrono::steady_clock;
@@ -27,5 +27,6 @@ private:
     // The stream since the last quiet spell: when it began, and its reports.
     Clock::time_point m_streamStart;
     std::size_t m_nStreamReports = 0;
+    bool m_bInStream = false;
     bool m_bFast = false;
 };
