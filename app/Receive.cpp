@@ -4,11 +4,8 @@
 #include "platform/Timer.h"
 
 namespace {
-// While reports keep coming, the dialog takes them from the queue this often instead of
-// being told of each batch: one wake-up of the UI thread and one repaint a take. Longer
-// than the list's own repaint interval, so that each take repaints at once rather than
-// waking the UI thread a second time; with the reader's pause of 30 ms, a byte reaches the
-// screen within about 80 ms.
+// While reports come faster than the dialog takes them, as from a flood, it takes them
+// from the queue this often instead of waiting to be told.
 constexpr UINT_PTR kRxDrainTimer = 1;
 constexpr UINT kRxDrainMs = 50;
 } // namespace
@@ -30,20 +27,26 @@ bool CTavrinDlg::DrainRxQueue() {
     return !m_vRxTaken.empty();
 }
 
-// The reader found the dialog waiting to be told: the reports go into the list now, and
-// the dialog looks again on its timer until it finds the queue empty.
-LRESULT CTavrinDlg::OnRxQueued(WPARAM, LPARAM) {
+// The reader tells the dialog of queued reports at most once its notice interval, and a
+// take repaints the list once. The dialog then waits to be told again; a report that came
+// during the take makes it look again on its timer, until it finds the queue empty.
+void CTavrinDlg::TakeRxReports() {
     DrainRxQueue();
-    SetTimer(this, kRxDrainTimer, kRxDrainMs);
+    if (m_reader.RequestNotice()) {
+        KillTimer(this, kRxDrainTimer);
+    } else {
+        SetTimer(this, kRxDrainTimer, kRxDrainMs);
+    }
+}
+
+LRESULT CTavrinDlg::OnRxQueued(WPARAM, LPARAM) {
+    TakeRxReports();
     return 0;
 }
 
 void CTavrinDlg::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent != kRxDrainTimer) {
-        return;
-    }
-    if (!DrainRxQueue() && m_reader.RequestNotice()) {
-        KillTimer(this, kRxDrainTimer);
+    if (nIDEvent == kRxDrainTimer) {
+        TakeRxReports();
     }
 }
 

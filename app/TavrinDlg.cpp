@@ -13,10 +13,15 @@ constexpr std::size_t kRxQueueReports = 65536;
 // waits at most this long more for the list. The node holds 63 ms of a full-speed bridge's
 // reports meanwhile.
 constexpr std::chrono::milliseconds kRxReaderPause{30};
+// The reader tells the dialog of new reports at most this often, so that a steady stream
+// repaints the list a dozen times a second; the reader reads the node just before it
+// tells, so a byte reaches the list within about this long.
+constexpr std::chrono::milliseconds kRxNoticeInterval{80};
 } // namespace
 
 CTavrinDlg::CTavrinDlg(CWnd* pParent)
-    : CDialogEx(IDD_TAVRIN_DIALOG, pParent), m_reader(kRxQueueReports, kRxReaderPause),
+    : CDialogEx(IDD_TAVRIN_DIALOG, pParent),
+      m_reader(kRxQueueReports, kRxReaderPause, kRxNoticeInterval),
       m_sender({&WakeUiThread, [this] { WaitForTx(); }}) {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }

@@ -73,6 +73,7 @@ private:
     void StopReader();
     // Applies every queued input report to the RX list; false when none was waiting.
     bool DrainRxQueue();
+    void TakeRxReports();
     // The RX list's context menu: copy and save what was received.
     void SetUpRxMenu();
     bool RunRxExport(int nTextId, CRxExportJob::Work work);

@@ -1,5 +1,6 @@
 #include "platform/ListBoxWidget.h"
 
+#include "platform/HexLine.h"
 #include "platform/ListBoxAccessible.h"
 #include "platform/ListScrollBar.h"
 #include "platform/QtText.h"
@@ -16,11 +17,17 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <span>
 
 namespace {
 constexpr int kRefreshIntervalMs = 33;
-}
+// Between the list's left edge and a row's text.
+constexpr int kTextMargin = 2;
+} // namespace
 
 CListBoxWidget::CListBoxWidget(QWidget* parent)
     : QAbstractScrollArea(parent), m_changedFrom(std::numeric_limits<int>::max()) {
@@ -167,20 +174,40 @@ void CListBoxWidget::paintEvent(QPaintEvent* event) {
     const QFontMetrics metrics(font());
     // Vertically centred: the row is as high as the font's line.
     const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
+    // The selected row has cells of its own colours.
+    const auto lookIn = [&](QPalette::ColorRole text, QPalette::ColorRole base) {
+        CHexRowPainter::Look look;
+        look.font = font();
+        look.text = palette().color(text);
+        look.base = palette().color(base);
+        look.rowHeight = rowHeight;
+        look.baseline = baseline;
+        look.margin = kTextMargin;
+        look.devicePixelRatio = viewport()->devicePixelRatioF();
+        return look;
+    };
+    const CHexRowPainter::Look look = lookIn(QPalette::Text, QPalette::Base);
+    const CHexRowPainter::Look selectedLook =
+        lookIn(QPalette::HighlightedText, QPalette::Highlight);
     const QRect dirty = event->rect();
-    // Row by row, background first: one fill the height of the list would be shared among
-    // Qt's painting threads, and waking them costs more than the fill.
     for (int row = dirty.top() / rowHeight; row <= dirty.bottom() / rowHeight; ++row) {
         const int index = top + row;
         const QRect rect(0, row * rowHeight, width, rowHeight);
         const bool selected = index == m_selected;
-        painter.fillRect(rect, palette().color(selected ? QPalette::Highlight : QPalette::Base));
-        if (index >= Count()) {
+        const std::u16string text =
+            index < Count() ? m_lines.Text(static_cast<std::size_t>(index)) : std::u16string();
+        std::array<std::uint8_t, CLineStore::kPackedBytes> bytes{};
+        const std::optional<std::size_t> nBytes = ParseHexLine(text, bytes);
+        CHexRowPainter& hexPainter = selected ? m_selectedHexPainter : m_hexPainter;
+        if (nBytes && hexPainter.Paint(painter, rect, selected ? selectedLook : look,
+                                       std::span(bytes).first(*nBytes))) {
             continue;
         }
+        // Each row fills its own background: one fill the height of the list would be
+        // shared among Qt's painting threads, and waking them costs more than the fill.
+        painter.fillRect(rect, palette().color(selected ? QPalette::Highlight : QPalette::Base));
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        m_textPainter.Draw(painter, font(), QPointF(2, rect.top() + baseline),
-                           m_lines.Text(static_cast<std::size_t>(index)));
+        m_textPainter.Draw(painter, font(), QPointF(kTextMargin, rect.top() + baseline), text);
     }
 }
 

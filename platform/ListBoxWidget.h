@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HexRowPainter.h"
 #include "platform/LineStore.h"
 #include "platform/Menu.h"
 #include "platform/RowTextPainter.h"
@@ -72,6 +73,8 @@ private:
     // What changed since the last refresh: every row from m_changedFrom on, and single rows.
     int m_changedFrom;
     std::vector<int> m_changedRows;
+    CHexRowPainter m_hexPainter;
+    CHexRowPainter m_selectedHexPainter;
     CRowTextPainter m_textPainter;
     QTimer m_refreshTimer;
     QElapsedTimer m_sinceRefresh;

@@ -22,13 +22,30 @@ const CRowTextPainter::Glyph& CRowTextPainter::GlyphOf(char16_t ch) {
     return m_glyphs.emplace(ch, glyph).first->second;
 }
 
-void CRowTextPainter::Draw(QPainter& painter, const QFont& font, const QPointF& origin,
-                           std::u16string_view text) {
+void CRowTextPainter::UseFont(const QFont& font) {
     if (font != m_font || !m_rawFont.isValid()) {
         m_font = font;
         m_rawFont = QRawFont::fromFont(font);
         m_glyphs.clear();
     }
+}
+
+std::optional<qreal> CRowTextPainter::Advance(const QFont& font, std::u16string_view text) {
+    UseFont(font);
+    qreal advance = 0;
+    for (const char16_t ch : text) {
+        const Glyph& glyph = GlyphOf(ch);
+        if (glyph.index == 0) {
+            return std::nullopt;
+        }
+        advance += glyph.advance;
+    }
+    return advance;
+}
+
+void CRowTextPainter::Draw(QPainter& painter, const QFont& font, const QPointF& origin,
+                           std::u16string_view text) {
+    UseFont(font);
     m_indexes.clear();
     m_positions.clear();
     qreal x = origin.x();

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QRawFont>
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -20,12 +21,16 @@ public:
     // Draws text with its baseline's start at origin, in the painter's pen.
     void Draw(QPainter& painter, const QFont& font, const QPointF& origin,
               std::u16string_view text);
+    // How far Draw moves along the baseline for text; nothing when the font lacks a glyph
+    // for one of its characters.
+    std::optional<qreal> Advance(const QFont& font, std::u16string_view text);
 
 private:
     struct Glyph {
         quint32 index = 0;
         qreal advance = 0;
     };
+    void UseFont(const QFont& font);
     // The glyph of a character, looked up on first use; index 0 when the font has none.
     const Glyph& GlyphOf(char16_t ch);
 

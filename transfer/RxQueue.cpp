@@ -16,6 +16,11 @@ CRxQueue::PushResult CRxQueue::Push(const DataReport& report) {
     return PushResult::Queued;
 }
 
+bool CRxQueue::HasRoomFor(std::size_t n) {
+    const std::lock_guard lock(m_mutex);
+    return m_vReports.size() + n <= m_nCapacity;
+}
+
 void CRxQueue::TakeAll(std::vector<DataReport>& taken) {
     taken.clear();
     {

@@ -26,6 +26,10 @@ public:
     // takes them or the queue is closed.
     PushResult Push(const DataReport& report);
 
+    // Reader thread: whether n more reports fit now. As the reader is the only one to push,
+    // they still fit when it pushes them.
+    bool HasRoomFor(std::size_t n);
+
     // UI thread. Replaces the content of taken with every waiting report, oldest first.
     void TakeAll(std::vector<DataReport>& taken);
     // UI thread, after a take that found nothing: true when the queue is still empty, and

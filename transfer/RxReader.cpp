@@ -1,5 +1,6 @@
 #include "transfer/RxReader.h"
 
+#include "transfer/NoticePacing.h"
 #include "transfer/ReaderPacing.h"
 
 #include <algorithm>
@@ -13,9 +14,10 @@ namespace {
 constexpr std::size_t kBatchReports = 128;
 } // namespace
 
-CRxReader::CRxReader(std::size_t nQueueReports, std::chrono::milliseconds pause)
-    : m_pause(pause), m_nBatchReports(std::min(kBatchReports, nQueueReports)),
-      m_queue(nQueueReports) {}
+CRxReader::CRxReader(std::size_t nQueueReports, std::chrono::milliseconds pause,
+                     std::chrono::milliseconds noticeInterval)
+    : m_pause(pause), m_noticeInterval(noticeInterval),
+      m_nBatchReports(std::min(kBatchReports, nQueueReports)), m_queue(nQueueReports) {}
 
 bool CRxReader::Start(HANDLE hRxDevice, Notices notices) {
     Stop();
@@ -35,52 +37,90 @@ bool CRxReader::Start(HANDLE hRxDevice, Notices notices) {
 // Runs on the reader thread: a blocking read of one report, then, with a pause, every
 // report the node holds and, while they come no faster than a real bridge sends them
 // (CReaderPacing), the pause; each wake-up's reports are queued for the owner, so the
-// reader is back at the node at once whatever the owner does.
+// reader is back at the node at once whatever the owner does. With a notice interval, a
+// notice the owner is owed waits for its time (CNoticePacing), and the read or the pause
+// before it ends when it is due.
 UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
+    using Clock = CNoticePacing::Clock;
     auto* pReader = static_cast<CRxReader*>(pParam);
     DataReport report{};
     std::vector<DataReport> batch;
     batch.reserve(pReader->m_nBatchReports);
     const bool bSocket = pReader->m_pause.count() > 0 && IsSocketHandle(pReader->m_hRxDevice);
-    CReaderPacing pacing(pReader->m_pause, CReaderPacing::Clock::now());
+    CReaderPacing pacing(pReader->m_pause, Clock::now());
+    CNoticePacing notice(pReader->m_noticeInterval);
+    bool bAfterPause = false;
     while (pReader->m_bRunning) {
-        ReportReadResult result = ReadReport(pReader->m_hRxDevice, report, pReader->m_wake);
         batch.clear();
-        if (result == ReportReadResult::Read) {
-            batch.push_back(report);
+        ReportReadResult result = ReportReadResult::TimedOut;
+        if (bAfterPause) {
+            // Reports came on during the pause: they are taken without a wait for the first.
+            result = pReader->TakeWaiting(batch, bSocket);
         }
-        while (result == ReportReadResult::Read && pReader->m_pause.count() > 0 &&
-               batch.size() < pReader->m_nBatchReports) {
-            const std::size_t nBefore = batch.size();
-            batch.resize(pReader->m_nBatchReports);
-            const WaitingReports waiting = ReadWaitingReports(
-                pReader->m_hRxDevice, std::span(batch).subspan(nBefore), pReader->m_wake, bSocket);
-            batch.resize(nBefore + waiting.nRead);
-            result = waiting.result;
+        if (batch.empty() && result == ReportReadResult::TimedOut) {
+            result = ReadReport(pReader->m_hRxDevice, report, pReader->m_wake,
+                                notice.WaitLimitMs(Clock::now()));
+            if (result == ReportReadResult::TimedOut) {
+                // Nothing more came before the owed notice was due.
+                pReader->Tell(notice, true);
+                bAfterPause = false;
+                continue;
+            }
+            if (result == ReportReadResult::Read) {
+                batch.push_back(report);
+                if (pReader->m_pause.count() > 0) {
+                    result = pReader->TakeWaiting(batch, bSocket);
+                }
+            }
         }
-        pReader->QueueBatch(batch);
+        pReader->QueueBatch(batch, notice);
         if (result == ReportReadResult::Gone) {
             // Reading again would only fail again; the owner ends the connection.
+            pReader->Tell(notice, true);
             pReader->m_notices.fnGone();
             break;
         }
-        if (pacing.AfterBatch(batch.size(), CReaderPacing::Clock::now())) {
-            // A Stop cuts the pause short.
+        pReader->Tell(notice, false);
+        bAfterPause = pacing.AfterBatch(batch.size(), Clock::now());
+        if (bAfterPause) {
+            // A Stop cuts the pause short, and so does a notice falling due.
+            const int nLimitMs = notice.WaitLimitMs(Clock::now());
+            const int nPauseMs = static_cast<int>(pReader->m_pause.count());
             pollfd wake{pReader->m_wake.Fd(), POLLIN, 0};
-            ::poll(&wake, 1, static_cast<int>(pReader->m_pause.count()));
+            ::poll(&wake, 1, nLimitMs < 0 ? nPauseMs : std::min(nPauseMs, nLimitMs));
         }
     }
     return 100;
 }
 
-// The owner is told once, after the whole batch, so that it wakes once. That cannot hold a
-// push up: an owner waiting to be told left the queue empty, and a batch fits in the queue.
-void CRxReader::QueueBatch(const std::vector<DataReport>& batch) {
-    bool bTell = false;
-    for (const DataReport& queued : batch) {
-        bTell = m_queue.Push(queued) == CRxQueue::PushResult::QueuedNotify || bTell;
+ReportReadResult CRxReader::TakeWaiting(std::vector<DataReport>& batch, bool bSocket) {
+    ReportReadResult result = ReportReadResult::Read;
+    while (result == ReportReadResult::Read && batch.size() < m_nBatchReports) {
+        const std::size_t nBefore = batch.size();
+        batch.resize(m_nBatchReports);
+        const WaitingReports waiting =
+            ReadWaitingReports(m_hRxDevice, std::span(batch).subspan(nBefore), m_wake, bSocket);
+        batch.resize(nBefore + waiting.nRead);
+        result = waiting.result;
     }
-    if (bTell) {
+    return result;
+}
+
+// A batch fits in the queue unless the owner has yet to take what came before; then an
+// owed notice goes out first, or the reader would wait for room and the owner for news.
+void CRxReader::QueueBatch(const std::vector<DataReport>& batch, CNoticePacing& notice) {
+    if (notice.IsOwed() && !m_queue.HasRoomFor(batch.size())) {
+        Tell(notice, true);
+    }
+    for (const DataReport& queued : batch) {
+        if (m_queue.Push(queued) == CRxQueue::PushResult::QueuedNotify) {
+            notice.Owe();
+        }
+    }
+}
+
+void CRxReader::Tell(CNoticePacing& notice, bool bForce) {
+    if (notice.TellNow(CNoticePacing::Clock::now(), bForce)) {
         m_notices.fnQueued();
     }
 }

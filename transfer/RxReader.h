@@ -5,6 +5,8 @@
 #include "platform/Thread.h"
 #include "transfer/RxQueue.h"
 
+class CNoticePacing;
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -18,7 +20,8 @@ class CRxReader {
 public:
     // News from the reader, called on its thread.
     struct Notices {
-        // A report was queued while the owner waited to be told (CRxQueue).
+        // A report was queued while the owner waited to be told (CRxQueue); with a notice
+        // interval, at most once an interval while reports keep coming.
         std::function<void()> fnQueued;
         // The handle cannot be read any more: the bridge was unplugged.
         std::function<void()> fnGone;
@@ -28,9 +31,11 @@ public:
     // waits that long before it reads again, so that a steady stream wakes it and its owner
     // once a pause, not once a report; the node's queue of 63 reports holds what comes
     // meanwhile, 63 ms of a full-speed bridge. A source faster than a real bridge is read
-    // without pauses. Without a pause, the reader wakes for each report.
+    // without pauses. Without a pause, the reader wakes for each report. A notice interval
+    // spaces the owner's notices (CNoticePacing); without one, the owner is told at once.
     explicit CRxReader(std::size_t nQueueReports,
-                       std::chrono::milliseconds pause = std::chrono::milliseconds(0));
+                       std::chrono::milliseconds pause = std::chrono::milliseconds(0),
+                       std::chrono::milliseconds noticeInterval = std::chrono::milliseconds(0));
     ~CRxReader() { Stop(); }
     CRxReader(const CRxReader&) = delete;
     CRxReader& operator=(const CRxReader&) = delete;
@@ -54,10 +59,16 @@ public:
     static UINT ReaderThreadProc(LPVOID pParam);
 
 private:
-    // One wake-up's reports, queued in order; the owner is told once.
-    void QueueBatch(const std::vector<DataReport>& batch);
+    // Adds the reports the handle holds now to batch, up to a batch's worth, without
+    // waiting; Read when it may hold more, TimedOut when it was emptied.
+    ReportReadResult TakeWaiting(std::vector<DataReport>& batch, bool bSocket);
+    // One wake-up's reports, queued in order; the notice they make owed is told later.
+    void QueueBatch(const std::vector<DataReport>& batch, CNoticePacing& notice);
+    // Tells the owner of queued reports when an owed notice is due, or owed at all (bForce).
+    void Tell(CNoticePacing& notice, bool bForce);
 
     const std::chrono::milliseconds m_pause;
+    const std::chrono::milliseconds m_noticeInterval;
     const std::size_t m_nBatchReports;
     HANDLE m_hRxDevice = nullptr;
     Notices m_notices;

@@ -46,6 +46,11 @@ int COwnerThread::GoneNotices() {
     return m_nGone;
 }
 
+int COwnerThread::QueuedNotices() {
+    const std::lock_guard lock(m_mutex);
+    return m_nQueued;
+}
+
 std::vector<std::uint8_t> COwnerThread::ReadPayloads(CRxReader& reader, std::size_t nBytes,
                                                      std::chrono::milliseconds timeout) {
     std::vector<std::uint8_t> bytes;

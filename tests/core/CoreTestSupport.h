@@ -25,6 +25,8 @@ public:
     // Waits for the reader's notice of a gone bridge; false on timeout.
     bool WaitForGone(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     int GoneNotices();
+    // How many times the reader told of queued reports.
+    int QueuedNotices();
 
     // Takes reports from the reader until their payloads hold nBytes bytes, or nothing
     // arrives for the timeout; returns the payloads' bytes in order.

@@ -1,26 +1,37 @@
-// The reader of a connection, reading report by report or in batches with a pause between:
-// every report in order, a stop that ends a blocked read or a pause, and the notice of a
-// bridge that is gone.
+// The reader of a connection, reading report by report or in batches with a pause between,
+// and telling its owner at once or once an interval: every report in order, a stop that
+// ends a blocked read or a pause, and the notice of a bridge that is gone.
 #include "tests/core/CoreTestSupport.h"
 #include "tests/support/PtyEnd.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 namespace {
 
 using std::chrono::milliseconds;
 
-class ReaderTest : public CPtyConnectionTest, public testing::WithParamInterface<milliseconds> {
+struct Reading {
+    const char* name;
+    milliseconds pause;
+    milliseconds noticeInterval;
+};
+
+void PrintTo(const Reading& reading, std::ostream* os) {
+    *os << reading.name;
+}
+
+class ReaderTest : public CPtyConnectionTest, public testing::WithParamInterface<Reading> {
 protected:
     void StartReading(std::vector<std::string> extra = {}) {
         Connect(std::move(extra));
         ASSERT_TRUE(m_reader.Start(m_connection.RxHandle(), m_owner.ReaderNotices()));
     }
 
-    CRxReader m_reader{1024, GetParam()};
+    CRxReader m_reader{1024, GetParam().pause, GetParam().noticeInterval};
 };
 
 TEST_P(ReaderTest, EveryByteArrivesInOrder) {
@@ -62,7 +73,7 @@ TEST_P(ReaderTest, AFullQueueHoldsTheReaderUntilTaken) {
     // A queue of 4 reports: the reader waits for room rather than dropping any, and a Stop
     // ends that wait too. A batch never outgrows the queue, so its notice cannot wait
     // behind a push.
-    CRxReader small(4, GetParam());
+    CRxReader small(4, GetParam().pause, GetParam().noticeInterval);
     Connect({"--flood"});
     ASSERT_TRUE(small.Start(m_connection.RxHandle(), m_owner.ReaderNotices()));
     CPtyEnd far(m_link);
@@ -74,10 +85,29 @@ TEST_P(ReaderTest, AFullQueueHoldsTheReaderUntilTaken) {
     EXPECT_FALSE(small.IsRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pauses, ReaderTest, testing::Values(milliseconds(0), milliseconds(20)),
-                         [](const testing::TestParamInfo<milliseconds>& paramInfo) {
-                             return paramInfo.param.count() == 0 ? std::string("EachReport")
-                                                                 : std::string("Batches");
+TEST_P(ReaderTest, NoticesComeNoMoreOftenThanTheirInterval) {
+    StartReading();
+    CPtyEnd far(m_link);
+    // About a second of a full-speed bridge's reports at 115200 baud.
+    const std::vector<std::uint8_t> bytes = StreamOf(31 * 360);
+    const auto start = std::chrono::steady_clock::now();
+    far.Write(bytes);
+    EXPECT_EQ(m_owner.ReadPayloads(m_reader, bytes.size()), bytes);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (GetParam().noticeInterval.count() > 0) {
+        // One at the start, then one an interval at most.
+        EXPECT_LE(m_owner.QueuedNotices(), 1 + elapsed / GetParam().noticeInterval);
+    }
+    EXPECT_GT(m_owner.QueuedNotices(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, ReaderTest,
+                         testing::Values(Reading{"EachReport", milliseconds(0), milliseconds(0)},
+                                         Reading{"Batches", milliseconds(20), milliseconds(0)},
+                                         Reading{"SpacedNotices", milliseconds(20),
+                                                 milliseconds(80)}),
+                         [](const testing::TestParamInfo<Reading>& paramInfo) {
+                             return std::string(paramInfo.param.name);
                          });
 
 } // namespace
