@@ -36,7 +36,8 @@ CListBoxWidget::CListBoxWidget(QWidget* parent)
         return true;
     }();
     (void)factoryInstalled;
-    setVerticalScrollBar(new CListScrollBar(this));
+    m_pScrollBar = new CListScrollBar(this);
+    setVerticalScrollBar(m_pScrollBar);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -135,8 +136,9 @@ void CListBoxWidget::ScheduleRefresh() {
 
 void CListBoxWidget::Refresh() {
     m_sinceRefresh.restart();
-    QScrollBar* bar = verticalScrollBar();
+    CListScrollBar* bar = m_pScrollBar;
     const int visible = VisibleRows();
+    bar->BeginChanges();
     bar->setRange(0, std::max(0, Count() - visible));
     bar->setPageStep(visible);
     bar->setEnabled(Count() > visible);
@@ -147,6 +149,7 @@ void CListBoxWidget::Refresh() {
             bar->setValue(m_selected - visible + 1);
         }
     }
+    bar->EndChanges();
     m_ensureSelectionVisible = false;
     // The scroll above has moved the rows already painted (scrollContentsBy); what changed
     // is painted again, from the first changed row shown to the bottom, and single rows.

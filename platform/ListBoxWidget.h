@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class CListScrollBar;
+
 // A single-selection list box over compact storage. Repaints, the scroll range and the
 // scroll to the selection are coalesced to about thirty a second; a scroll moves the
 // pixels already painted, and only rows whose text or selection changed are painted again,
@@ -66,6 +68,8 @@ private:
     void ShowContextMenu(const QPoint& globalPos);
     bool RunShortcut(const QKeyEvent* event);
 
+    // Owned by the scroll area, as its vertical scroll bar.
+    CListScrollBar* m_pScrollBar = nullptr;
     CLineStore m_lines;
     std::vector<CMenu::Item> m_menu;
     int m_selected = -1;

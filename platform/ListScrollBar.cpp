@@ -24,10 +24,17 @@ CListScrollBar::Look CListScrollBar::CurrentLook() const {
 }
 
 void CListScrollBar::sliderChange(SliderChange change) {
-    if (m_bPainted && CurrentLook() == m_painted) {
+    if (m_bInChanges || (m_bPainted && CurrentLook() == m_painted)) {
         return;
     }
     QScrollBar::sliderChange(change);
+}
+
+void CListScrollBar::EndChanges() {
+    m_bInChanges = false;
+    if (!m_bPainted || CurrentLook() != m_painted) {
+        update();
+    }
 }
 
 void CListScrollBar::paintEvent(QPaintEvent* event) {

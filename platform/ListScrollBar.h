@@ -13,6 +13,12 @@ class CListScrollBar : public QScrollBar {
 public:
     explicit CListScrollBar(QWidget* parent = nullptr);
 
+    // Range, page step and value set between the two repaint the bar once, at the end, and
+    // only if they changed its look: on its way to a new range and value the bar passes
+    // through a look it never shows.
+    void BeginChanges() { m_bInChanges = true; }
+    void EndChanges();
+
 protected:
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent* event) override;
@@ -33,4 +39,5 @@ private:
 
     Look m_painted;
     bool m_bPainted = false;
+    bool m_bInChanges = false;
 };
