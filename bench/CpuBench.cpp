@@ -8,6 +8,7 @@
 #include "tests/gui/PtyFeeder.h"
 
 #include "app/TavrinDlg.h"
+#include "transfer/RxReader.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -26,24 +27,29 @@ constexpr auto kSettle = 500ms;
 constexpr auto kWindow = 10s;
 constexpr int kStops = 5;
 
-// Processor time while events run for kWindow, as a share of one core: the process's, less
-// the time of the thread that feeds the bridge, which stands in for the far end; and the
-// UI thread's part of it.
+// Processor time while events run for kWindow, as a share of one core: the UI thread's and
+// the reader's together, the program's own work; the UI thread's part of it; and the whole
+// process's, less the time of the thread that feeds the bridge, which stands in for the far
+// end. The process's share also holds Qt's own threads and the bench's.
 struct CpuShare {
     double percent;
     double uiPercent;
+    double processPercent;
 };
 
 CpuShare CpuShareOver(const CPtyFeeder* feeder) {
     const double feederBefore = feeder != nullptr ? feeder->CpuSeconds() : 0;
     const double before = ProcessCpuSeconds();
     const double uiBefore = ThreadCpuSeconds();
+    const double readerBefore = NamedThreadsCpuSeconds(CRxReader::kReaderThreadName);
     const CStopwatch watch;
     RunEventsFor(kWindow);
+    const double reader = NamedThreadsCpuSeconds(CRxReader::kReaderThreadName) - readerBefore;
+    const double ui = ThreadCpuSeconds() - uiBefore;
     const double used = ProcessCpuSeconds() - before -
                         (feeder != nullptr ? feeder->CpuSeconds() - feederBefore : 0);
     const double seconds = watch.Seconds();
-    return {used / seconds * 100, (ThreadCpuSeconds() - uiBefore) / seconds * 100};
+    return {(ui + reader) / seconds * 100, ui / seconds * 100, used / seconds * 100};
 }
 
 } // namespace
@@ -60,11 +66,12 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table) {
         const CpuShare share = CpuShareOver(&feeder);
         pacedPercent = share.percent;
         const double rate = static_cast<double>(dlg.RxReports() - reportsBefore) / watch.Seconds();
-        char note[200];
+        char note[320];
         std::snprintf(note, sizeof note,
                       "At 115200 baud: %.0f reports/s reached the dialog (the wire carries "
-                      "about 372 full ones); %.2f%% of a core on the UI thread",
-                      rate, share.uiPercent);
+                      "about 372 full ones); %.2f%% of a core on the UI thread, %.2f%% on "
+                      "the reader; %.2f%% for the whole process less the far end",
+                      rate, share.uiPercent, share.percent - share.uiPercent, share.processPercent);
         table.AddNote(note);
     });
 
@@ -85,8 +92,8 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table) {
     // On a real display server the targets are those of the program in use; the offscreen
     // platform's are kept as they were set.
     const bool bOnX = QGuiApplication::platformName() == QLatin1String("xcb");
-    table.Add("Processor, 115200 baud fed for 10 s", pacedPercent, "% of core",
-              CBenchTable::Goal::AtMost, bOnX ? 1 : 5);
+    table.Add("Processor, 115200 baud fed for 10 s (UI thread and reader)", pacedPercent,
+              "% of core", CBenchTable::Goal::AtMost, bOnX ? 1 : 5);
     table.Add("Processor, idle connection for 10 s", idlePercent, "% of core",
               CBenchTable::Goal::AtMost, bOnX ? 0.1 : 0.5);
     table.Add("Stop, idle connection (worst of 5)", stopMs, "ms", CBenchTable::Goal::AtMost, 20);

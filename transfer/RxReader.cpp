@@ -43,6 +43,7 @@ bool CRxReader::Start(HANDLE hRxDevice, Notices notices) {
 UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
     using Clock = CNoticePacing::Clock;
     auto* pReader = static_cast<CRxReader*>(pParam);
+    SetCurrentThreadName(kReaderThreadName);
     DataReport report{};
     std::vector<DataReport> batch;
     batch.reserve(pReader->m_nBatchReports);

@@ -18,6 +18,9 @@ class CNoticePacing;
 // does; the node keeps only 63 reports. Its owner drains the queue on its own thread.
 class CRxReader {
 public:
+    // The reader thread's name, as top -H and perf show it.
+    static constexpr const char* kReaderThreadName = "tavrin-rx";
+
     // News from the reader, called on its thread.
     struct Notices {
         // A report was queued while the owner waited to be told (CRxQueue); with a notice
