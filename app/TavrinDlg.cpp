@@ -9,14 +9,13 @@ namespace {
 // minute of a full-speed bridge's reports, about 2 MB.
 constexpr std::size_t kRxQueueReports = 65536;
 // The reader's pause between two wake-ups while reports keep coming: a steady stream wakes
-// the reader and the UI thread a few dozen times a second, not once a report, and a byte
-// waits at most this long more for the list. The node holds 63 ms of a full-speed bridge's
-// reports meanwhile.
+// the reader a few dozen times a second, not once a report. The node holds 63 ms of a
+// full-speed bridge's reports meanwhile, twice the pause.
 constexpr std::chrono::milliseconds kRxReaderPause{30};
 // The reader tells the dialog of new reports at most this often, so that a steady stream
-// repaints the list a dozen times a second; the reader reads the node just before it
-// tells, so a byte reaches the list within about this long.
-constexpr std::chrono::milliseconds kRxNoticeInterval{80};
+// repaints the list about eleven times a second; the reader reads the node just before it
+// tells, so a byte reaches the list within about this long, under a tenth of a second.
+constexpr std::chrono::milliseconds kRxNoticeInterval{90};
 } // namespace
 
 CTavrinDlg::CTavrinDlg(CWnd* pParent)

@@ -33,6 +33,9 @@ struct RowCase {
     qreal ratio;
     QColor text;
     QColor base;
+    // Where the row lies in an image larger than it, and what the painter may paint.
+    QPoint offset = {};
+    QRect clip = {};
 };
 
 void PrintTo(const RowCase& row, std::ostream* os) {
@@ -43,12 +46,20 @@ constexpr int kRowHeight = 15;
 constexpr int kBaseline = 12;
 constexpr int kMargin = 2;
 
-QImage Blank(const RowCase& row, const QColor& colour) {
-    QImage image(static_cast<int>(row.width * row.ratio), static_cast<int>(kRowHeight * row.ratio),
-                 QImage::Format_RGB32);
+// Magenta, to show any pixel the row leaves unpainted or paints outside its place.
+QImage Blank(const RowCase& row) {
+    const QSize size(row.width + 2 * row.offset.x(), kRowHeight + 2 * row.offset.y());
+    QImage image(size * row.ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(row.ratio);
-    image.fill(colour);
+    image.fill(Qt::magenta);
     return image;
+}
+
+void PlaceRow(QPainter& painter, const RowCase& row) {
+    painter.translate(row.offset);
+    if (!row.clip.isEmpty()) {
+        painter.setClipRect(row.clip);
+    }
 }
 
 std::vector<std::uint8_t> BytesOf(std::size_t n) {
@@ -76,20 +87,23 @@ TEST_P(HexRowPainterTest, ShowsWhatTheTextDrawnWholeShows) {
     for (const std::uint8_t byte : bytes) {
         AppendHexToken(text, byte);
     }
-    QImage expected = Blank(row, row.base);
+    const QRect rect(0, 0, row.width, kRowHeight);
+    QImage expected = Blank(row);
     {
         QPainter painter(&expected);
+        PlaceRow(painter, row);
+        painter.fillRect(rect, row.base);
         painter.setPen(row.text);
         CRowTextPainter().Draw(painter, font, QPointF(kMargin, kBaseline), text);
     }
-    // Whatever the row leaves unpainted stays magenta.
-    QImage painted = Blank(row, Qt::magenta);
+    QImage painted = Blank(row);
     {
         QPainter painter(&painted);
+        PlaceRow(painter, row);
         CHexRowPainter hexPainter;
         const CHexRowPainter::Look look{font,      row.text, row.base, kRowHeight,
                                         kBaseline, kMargin,  row.ratio};
-        ASSERT_TRUE(hexPainter.Paint(painter, QRect(0, 0, row.width, kRowHeight), look, bytes));
+        ASSERT_TRUE(hexPainter.Paint(painter, rect, look, bytes));
     }
     EXPECT_EQ(painted, expected);
 }
@@ -101,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{"EmptyLine", 0, 800, 1, Qt::black, Qt::white},
                     RowCase{"NarrowerThanTheLine", 32, 203, 1, Qt::black, Qt::white},
                     RowCase{"OtherColours", 32, 800, 1, Qt::yellow, Qt::darkBlue},
-                    RowCase{"TwoDevicePixelsAPixel", 32, 800, 2, Qt::black, Qt::white}),
+                    RowCase{"TwoDevicePixelsAPixel", 32, 800, 2, Qt::black, Qt::white},
+                    // Painted where the painter's origin was moved to, as a widget is in
+                    // its window, and only where it may paint.
+                    RowCase{"MovedOrigin", 32, 800, 1, Qt::black, Qt::white, {30, 20}},
+                    RowCase{
+                        "Clipped", 32, 800, 1, Qt::black, Qt::white, {30, 20}, {95, 3, 200, 9}}),
     [](const testing::TestParamInfo<RowCase>& row) { return row.param.name; });
 
 TEST(HexRowPainterTest, AFractionalPixelRatioIsLeftToTheTextPainter) {
