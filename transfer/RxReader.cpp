@@ -36,10 +36,11 @@ bool CRxReader::Start(HANDLE hRxDevice, Notices notices) {
 
 // Runs on the reader thread: a blocking read of one report, then, with a pause, every
 // report the node holds and, while they come no faster than a real bridge sends them
-// (CReaderPacing), the pause; each wake-up's reports are queued for the owner, so the
-// reader is back at the node at once whatever the owner does. With a notice interval, a
-// notice the owner is owed waits for its time (CNoticePacing), and the read or the pause
-// before it ends when it is due.
+// (CReaderPacing), the pause, after which the reports that came meanwhile are taken before
+// any wait; each wake-up's reports are queued for the owner, so the reader is back at the
+// node at once whatever the owner does. With a notice interval, a notice the owner is owed
+// waits for its time (CNoticePacing), and the read or the pause before it ends when it is
+// due.
 UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
     using Clock = CNoticePacing::Clock;
     auto* pReader = static_cast<CRxReader*>(pParam);
