@@ -19,12 +19,11 @@ void CTavrinDlg::StartReader() {
                     [this, nConnection] { PostMessageW(this, WM_BRIDGEGONE, nConnection, 0); }});
 }
 
-bool CTavrinDlg::DrainRxQueue() {
+void CTavrinDlg::DrainRxQueue() {
     m_reader.TakeAll(m_vRxTaken);
     for (const DataReport& report : m_vRxTaken) {
         SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
     }
-    return !m_vRxTaken.empty();
 }
 
 // The reader tells the dialog of queued reports at most once its notice interval, and a

@@ -71,8 +71,8 @@ private:
     void StopConnection();
     void StartReader();
     void StopReader();
-    // Applies every queued input report to the RX list; false when none was waiting.
-    bool DrainRxQueue();
+    // Applies every queued input report to the RX list.
+    void DrainRxQueue();
     void TakeRxReports();
     // The RX list's context menu: copy and save what was received.
     void SetUpRxMenu();

@@ -22,11 +22,10 @@ std::u16string TokenText(int token) {
 } // namespace
 
 bool CHexRowPainter::Prepare(const Look& look) {
-    if (m_bTried && look == m_look) {
+    if (m_look == look) {
         return m_bReady;
     }
     m_look = look;
-    m_bTried = true;
     m_bReady = false;
     const int ratio = static_cast<int>(look.devicePixelRatio);
     if (ratio < 1 || ratio != look.devicePixelRatio || look.rowHeight <= 0) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class QPainter;
@@ -16,8 +17,8 @@ class QRect;
 // Paints a list row of "%02X " tokens by copying pixels. Each of the 256 tokens is drawn
 // once per font and colours into a strip of token cells; a row is then put together from
 // the cells' scanlines and reaches the painter as one image. At 115200 baud every row on
-// screen is new twenty times a second, and blending each row's 96 glyphs again cost more
-// than the rest of the dialog's work together.
+// screen is new at each repaint, and blending each row's 96 glyphs again cost more than
+// the rest of the dialog's work together.
 class CHexRowPainter {
 public:
     // How rows look: what the cells are drawn with. Rows are rowHeight high with their
@@ -45,8 +46,7 @@ private:
     bool Prepare(const Look& look);
 
     // The look the cells were last drawn for, and whether they could be.
-    Look m_look;
-    bool m_bTried = false;
+    std::optional<Look> m_look;
     bool m_bReady = false;
     CRowTextPainter m_textPainter;
     // The cells, one below the other, each a row high and as wide as the widest token.

@@ -71,8 +71,8 @@ TEST_P(ReaderTest, AnUnpluggedBridgeIsGone) {
 
 TEST_P(ReaderTest, AFullQueueHoldsTheReaderUntilTaken) {
     // A queue of 4 reports: the reader waits for room rather than dropping any, and a Stop
-    // ends that wait too. A batch never outgrows the queue, so its notice cannot wait
-    // behind a push.
+    // ends that wait too. A batch never outgrows the queue, and a notice still owed goes
+    // out before the reader waits for room, so the owner is never left waiting for news.
     CRxReader small(4, GetParam().pause, GetParam().noticeInterval);
     Connect({"--flood"});
     ASSERT_TRUE(small.Start(m_connection.RxHandle(), m_owner.ReaderNotices()));
