@@ -2,6 +2,7 @@
 
 #include "platform/HexLine.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -19,9 +20,52 @@ std::u16string TokenText(int token) {
     return text;
 }
 
+// The pixels of the painter's image where the row at rect lands, when the row can be
+// written there as QPainter::drawImage would write it: an image of 32-bit pixels, nothing
+// but a translation and the device pixel ratio between the painter and the image, no clip
+// of the painter's own, and a system clip, the region being repainted, that holds the
+// whole row. Copying a row into the window's image this way spares a copy of every pixel.
+std::optional<CHexRowPainter::RowPixels> PixelsUnder(QPainter& painter, const QRect& rect,
+                                                     int ratio) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || painter.hasClipping() || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return std::nullopt;
+    }
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return std::nullopt;
+    }
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 &&
+        image->format() != QImage::Format_ARGB32_Premultiplied) {
+        return std::nullopt;
+    }
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() != ratio ||
+        transform.m22() != ratio) {
+        return std::nullopt;
+    }
+    const QRectF mapped = transform.mapRect(QRectF(rect));
+    const QRect target = mapped.toRect();
+    if (QRectF(target) != mapped || !image->rect().contains(target)) {
+        return std::nullopt;
+    }
+    const QRegion clip = engine->systemClip();
+    if (!clip.isEmpty() && std::none_of(clip.begin(), clip.end(),
+                                        [&](const QRect& part) { return part.contains(target); })) {
+        return std::nullopt;
+    }
+    // The image is the painter's, which writes through it: constScanLine leaves it as it
+    // is, where scanLine could copy it away from the painter.
+    uchar* first = const_cast<uchar*>(image->constScanLine(target.top())) +
+                   static_cast<qsizetype>(target.left()) * 4;
+    return CHexRowPainter::RowPixels{first, image->bytesPerLine()};
+}
+
 } // namespace
 
-bool CHexRowPainter::Prepare(const Look& look) {
+bool CHexRowPainter::SetLook(const Look& look) {
     if (m_look == look) {
         return m_bReady;
     }
@@ -55,20 +99,31 @@ bool CHexRowPainter::Prepare(const Look& look) {
     return true;
 }
 
-bool CHexRowPainter::Paint(QPainter& painter, const QRect& rect, const Look& look,
+bool CHexRowPainter::Paint(QPainter& painter, const QRect& rect,
                            std::span<const std::uint8_t> bytes) {
-    if (!Prepare(look)) {
+    if (!m_bReady) {
         return false;
     }
-    const int ratio = static_cast<int>(look.devicePixelRatio);
+    const int ratio = static_cast<int>(m_look->devicePixelRatio);
     const int width = rect.width() * ratio;
-    const int height = look.rowHeight * ratio;
+    const int height = m_look->rowHeight * ratio;
+    if (const std::optional<RowPixels> target = PixelsUnder(painter, rect, ratio)) {
+        Compose(*target, width, bytes);
+        return true;
+    }
     if (m_row.width() != width || m_row.height() != height) {
         m_row = QImage(width, height, QImage::Format_RGB32);
         m_row.setDevicePixelRatio(ratio);
     }
-    m_row.fill(look.base);
+    Compose({m_row.bits(), m_row.bytesPerLine()}, width, bytes);
+    painter.drawImage(rect.topLeft(), m_row);
+    return true;
+}
 
+void CHexRowPainter::Compose(const RowPixels& row, int width, std::span<const std::uint8_t> bytes) {
+    const Look& look = *m_look;
+    const int ratio = static_cast<int>(look.devicePixelRatio);
+    const int height = look.rowHeight * ratio;
     // Where each token shown starts in the row, and how much of its cell fits.
     struct Piece {
         const uchar* cell;
@@ -88,16 +143,20 @@ bool CHexRowPainter::Paint(QPainter& painter, const QRect& rect, const Look& loo
                              std::min(m_cells.width(), width - start)};
         x += m_advances[byte];
     }
-    constexpr int kPixelBytes = 4;
+    // The cells cover the row from the first token to the end of the last; the margin
+    // before and the rest after are background.
+    const int cellsFrom = nPieces > 0 ? pieces[0].x : width;
+    const int cellsTo = nPieces > 0 ? pieces[nPieces - 1].x + pieces[nPieces - 1].width : width;
+    const QRgb base = look.base.rgb();
     for (int y = 0; y < height; ++y) {
-        uchar* line = m_row.scanLine(y);
+        auto* line = reinterpret_cast<QRgb*>(row.firstLine + y * row.bytesPerLine);
         const qsizetype cellLine = y * m_cells.bytesPerLine();
+        std::fill(line, line + cellsFrom, base);
         // In order, so that each token's cell covers the blank end of the one before.
         for (std::size_t i = 0; i < nPieces; ++i) {
-            std::memcpy(line + pieces[i].x * kPixelBytes, pieces[i].cell + cellLine,
-                        static_cast<std::size_t>(pieces[i].width) * kPixelBytes);
+            std::memcpy(line + pieces[i].x, pieces[i].cell + cellLine,
+                        static_cast<std::size_t>(pieces[i].width) * sizeof(QRgb));
         }
+        std::fill(line + cellsTo, line + width, base);
     }
-    painter.drawImage(rect.topLeft(), m_row);
-    return true;
 }

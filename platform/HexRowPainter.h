@@ -16,9 +16,10 @@ class QRect;
 
 // Paints a list row of "%02X " tokens by copying pixels. Each of the 256 tokens is drawn
 // once per font and colours into a strip of token cells; a row is then put together from
-// the cells' scanlines and reaches the painter as one image. At 115200 baud every row on
-// screen is new at each repaint, and blending each row's 96 glyphs again cost more than
-// the rest of the dialog's work together.
+// the cells' scanlines, straight into the painter's image where nothing but a move lies
+// between them, else into an image of its own that the painter draws. At 115200 baud
+// every row on screen is new at each repaint, and blending each row's 96 glyphs again
+// cost more than the rest of the dialog's work together.
 class CHexRowPainter {
 public:
     // How rows look: what the cells are drawn with. Rows are rowHeight high with their
@@ -36,14 +37,26 @@ public:
         bool operator==(const Look&) const = default;
     };
 
-    // Paints the row at rect, background and the tokens of bytes; false, with nothing
-    // painted, when the look cannot be copied (a fractional pixel ratio, a missing glyph).
-    bool Paint(QPainter& painter, const QRect& rect, const Look& look,
-               std::span<const std::uint8_t> bytes);
+    // Takes look for the rows painted next, drawing its cells when it is not the look of
+    // the last call; false when its rows cannot be copied (a fractional pixel ratio, a
+    // missing glyph). A paint sets its look once, and so compares looks once, not for
+    // each row.
+    bool SetLook(const Look& look);
+
+    // Paints the row at rect, background and the tokens of bytes, in the look last set;
+    // false, with nothing painted, when that look's rows cannot be copied.
+    bool Paint(QPainter& painter, const QRect& rect, std::span<const std::uint8_t> bytes);
+
+    // Where a row's pixels are written: its first scanline, and the bytes from one to the
+    // next.
+    struct RowPixels {
+        uchar* firstLine;
+        qsizetype bytesPerLine;
+    };
 
 private:
-    // Draws the 256 token cells for look; false when they cannot be copied.
-    bool Prepare(const Look& look);
+    // Writes the row of bytes' tokens, width device pixels wide, at row.
+    void Compose(const RowPixels& row, int width, std::span<const std::uint8_t> bytes);
 
     // The look the cells were last drawn for, and whether they could be.
     std::optional<Look> m_look;
@@ -53,6 +66,6 @@ private:
     QImage m_cells;
     // Where each token ends, from where it starts, in the painter's pixels.
     std::array<qreal, 256> m_advances{};
-    // The row being put together.
+    // The row being put together, when it cannot be put straight into the painter's image.
     QImage m_row;
 };

@@ -49,6 +49,19 @@ std::u16string LineText(const std::vector<Run>& runs, const Blocks& blocks, std:
     return text;
 }
 
+template <class Blocks>
+std::optional<std::size_t> LineBytes(const std::vector<Run>& runs, const Blocks& blocks,
+                                     std::size_t index,
+                                     std::array<std::uint8_t, CLineStore::kPackedBytes>& out) {
+    const Run& run = FindRun(runs, index);
+    if (!run.packed) {
+        return ParseHexLine(run.text, out);
+    }
+    std::memcpy(out.data(), RecordBytes(blocks, run.firstRecord + (index - run.firstLine)),
+                CLineStore::kPackedBytes);
+    return CLineStore::kPackedBytes;
+}
+
 } // namespace
 
 CLineStore::CLineStore() = default;
@@ -80,7 +93,8 @@ void CLineStore::PopRecord() {
 
 void CLineStore::Append(std::u16string_view text) {
     std::array<std::uint8_t, kPackedBytes> bytes{};
-    if (ParseHexLine(text, bytes) == kPackedBytes) {
+    // Only a line of the packed length can be packed; the line being filled is not parsed.
+    if (text.size() == kPackedLength && ParseHexLine(text, bytes) == kPackedBytes) {
         if (m_runs.empty() || !m_runs.back().packed ||
             m_runs.back().firstRecord + m_runs.back().count != m_records) {
             m_runs.push_back({m_count, 0, m_records, true, {}});
@@ -166,17 +180,13 @@ std::u16string CLineStoreSnapshot::Text(std::size_t index) const {
     return index < m_count ? LineText(m_runs, m_blocks, index) : std::u16string{};
 }
 
+std::optional<std::size_t> CLineStore::Bytes(std::size_t index,
+                                             std::array<std::uint8_t, kPackedBytes>& out) const {
+    return index < m_count ? LineBytes(m_runs, m_blocks, index, out) : std::nullopt;
+}
+
 std::optional<std::size_t>
 CLineStoreSnapshot::Bytes(std::size_t index,
                           std::array<std::uint8_t, CLineStore::kPackedBytes>& out) const {
-    if (index >= m_count) {
-        return std::nullopt;
-    }
-    const Run& run = FindRun(m_runs, index);
-    if (!run.packed) {
-        return ParseHexLine(run.text, out);
-    }
-    std::memcpy(out.data(), RecordBytes(m_blocks, run.firstRecord + (index - run.firstLine)),
-                CLineStore::kPackedBytes);
-    return CLineStore::kPackedBytes;
+    return index < m_count ? LineBytes(m_runs, m_blocks, index, out) : std::nullopt;
 }

@@ -35,6 +35,10 @@ public:
 
     std::u16string Text(std::size_t index) const;
     std::size_t Length(std::size_t index) const;
+    // The bytes of a line of "%02X " tokens; nothing for a line of other text or an index
+    // past the end.
+    std::optional<std::size_t> Bytes(std::size_t index,
+                                     std::array<std::uint8_t, kPackedBytes>& out) const;
 
     // The lines as they are now, in constant time whatever their number.
     CLineStoreSnapshot Snapshot() const;

@@ -1,6 +1,5 @@
 #include "platform/ListBoxWidget.h"
 
-#include "platform/HexLine.h"
 #include "platform/ListBoxAccessible.h"
 #include "platform/ListScrollBar.h"
 #include "platform/QtText.h"
@@ -189,23 +188,23 @@ void CListBoxWidget::paintEvent(QPaintEvent* event) {
         look.devicePixelRatio = viewport()->devicePixelRatioF();
         return look;
     };
-    const CHexRowPainter::Look look = lookIn(QPalette::Text, QPalette::Base);
-    const CHexRowPainter::Look selectedLook =
-        lookIn(QPalette::HighlightedText, QPalette::Highlight);
+    m_hexPainter.SetLook(lookIn(QPalette::Text, QPalette::Base));
+    m_selectedHexPainter.SetLook(lookIn(QPalette::HighlightedText, QPalette::Highlight));
     const QRect dirty = event->rect();
     for (int row = dirty.top() / rowHeight; row <= dirty.bottom() / rowHeight; ++row) {
         const int index = top + row;
         const QRect rect(0, row * rowHeight, width, rowHeight);
         const bool selected = index == m_selected;
-        const std::u16string text =
-            index < Count() ? m_lines.Text(static_cast<std::size_t>(index)) : std::u16string();
+        // Rows past the end are empty lines.
         std::array<std::uint8_t, CLineStore::kPackedBytes> bytes{};
-        const std::optional<std::size_t> nBytes = ParseHexLine(text, bytes);
+        const std::optional<std::size_t> nBytes =
+            index < Count() ? m_lines.Bytes(static_cast<std::size_t>(index), bytes) : 0;
         CHexRowPainter& hexPainter = selected ? m_selectedHexPainter : m_hexPainter;
-        if (nBytes && hexPainter.Paint(painter, rect, selected ? selectedLook : look,
-                                       std::span(bytes).first(*nBytes))) {
+        if (nBytes && hexPainter.Paint(painter, rect, std::span(bytes).first(*nBytes))) {
             continue;
         }
+        const std::u16string text =
+            index < Count() ? m_lines.Text(static_cast<std::size_t>(index)) : std::u16string();
         // Each row fills its own background: one fill the height of the list would be
         // shared among Qt's painting threads, and waking them costs more than the fill.
         painter.fillRect(rect, palette().color(selected ? QPalette::Highlight : QPalette::Base));

@@ -103,7 +103,8 @@ TEST_P(HexRowPainterTest, ShowsWhatTheTextDrawnWholeShows) {
         CHexRowPainter hexPainter;
         const CHexRowPainter::Look look{font,      row.text, row.base, kRowHeight,
                                         kBaseline, kMargin,  row.ratio};
-        ASSERT_TRUE(hexPainter.Paint(painter, rect, look, bytes));
+        ASSERT_TRUE(hexPainter.SetLook(look));
+        ASSERT_TRUE(hexPainter.Paint(painter, rect, bytes));
     }
     EXPECT_EQ(painted, expected);
 }
@@ -119,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Painted where the painter's origin was moved to, as a widget is in
                     // its window, and only where it may paint.
                     RowCase{"MovedOrigin", 32, 800, 1, Qt::black, Qt::white, {30, 20}},
+                    // Partly outside the image it is painted on, which the painter clips.
+                    RowCase{"PartlyOutsideTheImage", 32, 800, 1, Qt::black, Qt::white, {-30, -3}},
                     RowCase{
                         "Clipped", 32, 800, 1, Qt::black, Qt::white, {30, 20}, {95, 3, 200, 9}}),
     [](const testing::TestParamInfo<RowCase>& row) { return row.param.name; });
@@ -132,7 +135,8 @@ TEST(HexRowPainterTest, AFractionalPixelRatioIsLeftToTheTextPainter) {
     CHexRowPainter hexPainter;
     const CHexRowPainter::Look look{WholePixelFont(), Qt::black, Qt::white, kRowHeight,
                                     kBaseline,        kMargin,   1.5};
-    EXPECT_FALSE(hexPainter.Paint(painter, QRect(0, 0, 100, kRowHeight), look, BytesOf(4)));
+    EXPECT_FALSE(hexPainter.SetLook(look));
+    EXPECT_FALSE(hexPainter.Paint(painter, QRect(0, 0, 100, kRowHeight), BytesOf(4)));
     painter.end();
     EXPECT_EQ(image, before);
 }

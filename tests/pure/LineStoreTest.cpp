@@ -196,25 +196,30 @@ TEST(LineStoreTest, ASnapshotIsReadOnAnotherThreadWhileTheStoreChanges) {
     EXPECT_EQ(read, before);
 }
 
-TEST(LineStoreTest, ASnapshotGivesTheBytesOfTokenLines) {
+// A packed line, the line being filled, plain text and an empty line.
+template <class Lines> void ExpectBytesOfTokenLines(const Lines& lines) {
+    std::array<std::uint8_t, CLineStore::kPackedBytes> bytes{};
+    ASSERT_EQ(lines.Bytes(0, bytes), 32u);
+    EXPECT_EQ(bytes[0], 0x00);
+    EXPECT_EQ(bytes[10], 0x0A);
+    EXPECT_EQ(bytes[16], 0xF0);
+    EXPECT_EQ(bytes[31], 0xFF);
+    ASSERT_EQ(lines.Bytes(1, bytes), 2u);
+    EXPECT_EQ(bytes[0], 0x7E);
+    EXPECT_EQ(bytes[1], 0x00);
+    EXPECT_EQ(lines.Bytes(2, bytes), std::nullopt);
+    EXPECT_EQ(lines.Bytes(3, bytes), 0u);
+    EXPECT_EQ(lines.Bytes(4, bytes), std::nullopt);
+}
+
+TEST(LineStoreTest, TheStoreAndASnapshotGiveTheBytesOfTokenLines) {
     CLineStore store;
     store.Append(kFullLine);
     store.Append(u"7E 00 ");
     store.Append(u"not tokens");
     store.Append(u"");
-    const CLineStoreSnapshot snapshot = store.Snapshot();
-    std::array<std::uint8_t, CLineStore::kPackedBytes> bytes{};
-    ASSERT_EQ(snapshot.Bytes(0, bytes), 32u);
-    EXPECT_EQ(bytes[0], 0x00);
-    EXPECT_EQ(bytes[10], 0x0A);
-    EXPECT_EQ(bytes[16], 0xF0);
-    EXPECT_EQ(bytes[31], 0xFF);
-    ASSERT_EQ(snapshot.Bytes(1, bytes), 2u);
-    EXPECT_EQ(bytes[0], 0x7E);
-    EXPECT_EQ(bytes[1], 0x00);
-    EXPECT_EQ(snapshot.Bytes(2, bytes), std::nullopt);
-    EXPECT_EQ(snapshot.Bytes(3, bytes), 0u);
-    EXPECT_EQ(snapshot.Bytes(4, bytes), std::nullopt);
+    ExpectBytesOfTokenLines(store);
+    ExpectBytesOfTokenLines(store.Snapshot());
 }
 
 } // namespace
