@@ -39,6 +39,11 @@ CListBoxWidget::CListBoxWidget(QWidget* parent)
     setVerticalScrollBar(m_pScrollBar);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll area lays its children out again, in an event of its own, at every new
+    // range, to show or hide a bar; with both bars' policies fixed the layout stays as it
+    // is, and a list growing by hundreds of lines a second has a new range at every refresh.
+    QObject::disconnect(m_pScrollBar, SIGNAL(rangeChanged(int, int)), this,
+                        SLOT(_q_showOrHideScrollBars()));
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(1);
     // Every row paints its own background (paintEvent), so Qt need not fill the viewport
