@@ -102,7 +102,11 @@ void CLineStore::Append(std::u16string_view text) {
         PushRecord(bytes);
         ++m_runs.back().count;
     } else {
-        m_runs.push_back({m_count, 1, 0, false, std::u16string(text)});
+        // The line being filled is replaced at every report: its text goes into the room
+        // the last line removed left behind.
+        m_spareText.assign(text);
+        m_runs.push_back({m_count, 1, 0, false, std::move(m_spareText)});
+        m_spareText = std::u16string();
     }
     ++m_count;
 }
@@ -126,6 +130,9 @@ void CLineStore::Erase(std::size_t index) {
     if (!run.packed || run.count == 1) {
         if (run.packed && run.firstRecord + 1 == m_records) {
             PopRecord();
+        }
+        if (!run.packed) {
+            m_spareText = std::move(run.text);
         }
         m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(at));
         nextRun = at;

@@ -60,6 +60,8 @@ private:
     void Renumber(std::size_t fromRun, std::ptrdiff_t delta);
 
     std::vector<Run> m_runs;
+    // The text of the last text line removed, whose room the next one appended takes.
+    std::u16string m_spareText;
     std::vector<std::shared_ptr<Block>> m_blocks;
     std::size_t m_records = 0;
     std::size_t m_count = 0;

@@ -3,8 +3,10 @@
 #include "platform/ListBoxWidget.h"
 
 namespace {
+// Called several times for every line a busy list takes in: qobject_cast finds the class in
+// one step of the widget's meta-object, where dynamic_cast walks the type hierarchy.
 CListBoxWidget* List(QWidget* widget) {
-    return dynamic_cast<CListBoxWidget*>(widget);
+    return qobject_cast<CListBoxWidget*>(widget);
 }
 } // namespace
 

@@ -51,7 +51,10 @@ CListBoxWidget::CListBoxWidget(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_refreshTimer.setSingleShot(true);
-    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        m_bRefreshScheduled = false;
+        Refresh();
+    });
     m_sinceRefresh.start();
 }
 
@@ -130,9 +133,12 @@ void CListBoxWidget::ChangedRow(int index) {
 }
 
 void CListBoxWidget::ScheduleRefresh() {
-    if (m_refreshTimer.isActive()) {
+    // Asked several times for every report the RX list takes: a flag of its own answers
+    // sooner than the timer's bindable state.
+    if (m_bRefreshScheduled) {
         return;
     }
+    m_bRefreshScheduled = true;
     const qint64 elapsed = m_sinceRefresh.elapsed();
     m_refreshTimer.start(
         elapsed >= kRefreshIntervalMs ? 0 : static_cast<int>(kRefreshIntervalMs - elapsed));

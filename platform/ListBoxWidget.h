@@ -81,5 +81,6 @@ private:
     CHexRowPainter m_selectedHexPainter;
     CRowTextPainter m_textPainter;
     QTimer m_refreshTimer;
+    bool m_bRefreshScheduled = false;
     QElapsedTimer m_sinceRefresh;
 };

@@ -14,7 +14,10 @@ constexpr std::size_t kRxLineLength = 96;
 
 RxFormatResult FormatRxPayload(std::u16string_view tail, std::span<const std::uint8_t> payload) {
     RxFormatResult result;
-    std::u16string line(tail);
+    // A line's room is taken once, not grown token by token.
+    std::u16string line;
+    line.reserve(kRxLineLength);
+    line.assign(tail);
     std::size_t counter = tail.size();
     for (const std::uint8_t byte : payload) {
         AppendHexToken(line, byte);
@@ -22,6 +25,7 @@ RxFormatResult FormatRxPayload(std::u16string_view tail, std::span<const std::ui
         if (counter >= kRxLineLength) {
             result.completedLines.push_back(std::move(line));
             line.clear();
+            line.reserve(kRxLineLength);
             counter = 0;
         }
     }
