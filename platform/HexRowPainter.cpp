@@ -59,7 +59,7 @@ std::optional<CHexRowPainter::RowPixels> PixelsUnder(QPainter& painter, const QR
     // The image is the painter's, which writes through it: constScanLine leaves it as it
     // is, where scanLine could copy it away from the painter.
     uchar* first = const_cast<uchar*>(image->constScanLine(target.top())) +
-                   static_cast<qsizetype>(target.left()) * 4;
+                   static_cast<qsizetype>(target.left()) * static_cast<qsizetype>(sizeof(QRgb));
     return CHexRowPainter::RowPixels{first, image->bytesPerLine()};
 }
 
