@@ -117,4 +117,34 @@ INSTANTIATE_TEST_SUITE_P(
         PaintCase{"PagesAtATime", 1000, 6}),
     [](const testing::TestParamInfo<PaintCase>& paint) { return paint.param.name; });
 
+// Each refresh of a growing list gives its scroll bar a new range; with the bars' policies
+// fixed, the list's children stay where they are and no queued re-layout is asked for.
+class QueuedCallCounter : public QObject {
+public:
+    int nCalls = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        nCalls += event->type() == QEvent::MetaCall ? 1 : 0;
+        return false;
+    }
+};
+
+TEST(ListLayoutTest, ANewRangeLaysNothingOutAgain) {
+    CListBoxWidget list;
+    ShowLike(list);
+    const QRect viewport = list.viewport()->geometry();
+    QueuedCallCounter counter;
+    list.installEventFilter(&counter);
+    for (int step = 0; step < 5; ++step) {
+        for (const std::u16string& line : LinesOf(32 * 40)) {
+            list.AddString(line);
+        }
+        LetItPaint();
+    }
+    EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(counter.nCalls, 0);
+    EXPECT_EQ(list.viewport()->geometry(), viewport);
+}
+
 } // namespace
