@@ -27,8 +27,16 @@ void CTavrinDlg::OnBnClickedWriteTx() {
     if (m_sender.IsBusy()) {
         return;
     }
-    // 1. and 2. The text as the TX box holds it; neither the box nor m_strTx changes.
+    // 1. and 2. The text as the TX box holds it; neither the box nor m_strTx changes. A
+    // text of megabytes is read a piece at a time, the window answering between pieces;
+    // the exchange then finds the box as it was read.
     try {
+        if (!TakeEditTextInPieces(*this, IDC_EDIT_TX, m_strTx, [this] {
+                PumpWaitingMessages(false);
+                return !IsEnding();
+            })) {
+            return;
+        }
         UpdateData(TRUE);
     } catch (const std::bad_alloc&) {
         AfxMessageBox(LoadString(IDS_NO_MEMORY_FOR_TX), MB_OK, 0);

@@ -2,6 +2,7 @@
 
 #include "platform/ComboBox.h"
 #include "platform/DialogWindow.h"
+#include "platform/EditText.h"
 #include "platform/EditTextMemo.h"
 #include "platform/QtText.h"
 
@@ -183,6 +184,25 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::u16string& value) {
     if (memo != nullptr) {
         memo->Remember(value);
     }
+}
+
+bool TakeEditTextInPieces(CDialog& dlg, int nIDC, std::u16string& value,
+                          const std::function<bool()>& fnBetween) {
+    auto* plain = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(nIDC));
+    if (plain == nullptr) {
+        return true;
+    }
+    CEditTextMemo& memo = CEditTextMemo::Of(*plain);
+    if (memo.Unchanged(value)) {
+        return true;
+    }
+    std::u16string text;
+    if (!ReadEditTextInPieces(*plain, text, fnBetween)) {
+        return false;
+    }
+    value = std::move(text);
+    memo.Remember(value);
+    return true;
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control) {

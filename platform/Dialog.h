@@ -2,7 +2,9 @@
 
 #include "platform/Wnd.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDialog;
@@ -67,4 +69,9 @@ public:
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 void DDX_Text(CDataExchange* pDX, int nIDC, std::u16string& value);
+// Takes a multi-line edit's text into value as DDX_Text does, reading a long text a piece
+// at a time with fnBetween run between two pieces: it may dispatch messages but user input.
+// False when fnBetween returned false; value is then as it was.
+bool TakeEditTextInPieces(CDialog& dlg, int nIDC, std::u16string& value,
+                          const std::function<bool()>& fnBetween);
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control);

@@ -1,5 +1,6 @@
 #include "platform/Wnd.h"
 
+#include "platform/EditText.h"
 #include "platform/Icon.h"
 #include "platform/QtText.h"
 
@@ -8,29 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QWidget>
-
-namespace {
-
-// An edit control's text separates its lines with CR LF. The characters are taken as the
-// document holds them, so that no character of the text is changed on its way out.
-void ReadEditText(const QPlainTextEdit& edit, std::u16string& text) {
-    const QTextDocument& document = *edit.document();
-    text.clear();
-    text.reserve(static_cast<std::size_t>(document.characterCount() + document.blockCount()));
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin()) {
-            text += u"\r\n";
-        }
-        const QString line = block.text();
-        text.append(reinterpret_cast<const char16_t*>(line.utf16()),
-                    static_cast<std::size_t>(line.size()));
-    }
-}
-
-} // namespace
 
 void CWnd::SetWindowText(std::u16string_view text) {
     if (m_pWidget == nullptr) {

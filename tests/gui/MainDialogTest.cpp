@@ -197,10 +197,16 @@ TEST_F(MainDialogTest, TakingInTheTxBoxSeesEveryChangeSinceTheLastExchange) {
         EXPECT_EQ(dlg.GetTxText(), u"06");
 
         // Every character comes out as the box holds it: a no-break space stays inside its
-        // token, and only the box's line ends become CR LF.
+        // token, and only the box's line ends become CR LF, empty lines and a last line
+        // end included.
         edit->setPlainText(QString::fromStdU16String(u"41\u00A042\u2028\u00FF\n43"));
         dlg.UpdateData(TRUE);
         EXPECT_EQ(dlg.GetTxText(), u"41\u00A042\u2028\u00FF\r\n43");
+        edit->setPlainText(QString::fromStdU16String(u"\n\n44\t\r45\n"));
+        edit->moveCursor(QTextCursor::Start);
+        edit->insertPlainText(QStringLiteral("46\n"));
+        dlg.UpdateData(TRUE);
+        EXPECT_EQ(dlg.GetTxText(), u"46\r\n\r\n\r\n44\t\r\n45\r\n");
     });
 }
 

@@ -76,7 +76,7 @@ TEST_P(TransmitCountTest, BytesArriveAtTheFarEndInOrderAndComplete) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, TransmitCountTest, testing::Values(1, 31, 32, 62, 5000));
+INSTANTIATE_TEST_SUITE_P(Counts, TransmitCountTest, testing::Values(1, 31, 32, 62, 5000, 20000));
 
 TEST_F(TransmitTest, AnInvalidTokenRefusesTheWholeText) {
     RunConnected({}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess&) {
