@@ -47,6 +47,8 @@ struct CEditDocument::Impl {
     QThread* uiThread = nullptr;
     // Owned by the builder's thread while Build runs, by the UI thread afterwards.
     std::unique_ptr<QTextDocument> document;
+    // The built text's, for the data exchange.
+    std::size_t fingerprint = 0;
 };
 
 CEditDocument::CEditDocument(const CWnd& edit) : m_impl(std::make_unique<Impl>()) {
@@ -93,6 +95,7 @@ bool CEditDocument::Build(std::u16string_view text, std::stop_token stop) {
     document->setModified(false);
     document->moveToThread(m_impl->uiThread);
     m_impl->document = std::move(document);
+    m_impl->fingerprint = CEditTextMemo::Fingerprint(text);
     return true;
 }
 
@@ -106,5 +109,5 @@ void CEditDocument::Show(CWnd& edit, const std::u16string& text) {
     QTextDocument* document = m_impl->document.release();
     document->setParent(plain->document()->parent());
     plain->setDocument(document);
-    CEditTextMemo::Of(*plain).Remember(text);
+    CEditTextMemo::Of(*plain).Remember(text, m_impl->fingerprint);
 }

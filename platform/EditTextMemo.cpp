@@ -16,6 +16,10 @@ CEditTextMemo& CEditTextMemo::Of(QPlainTextEdit& edit) {
 CEditTextMemo::CEditTextMemo(QPlainTextEdit& edit) : QObject(&edit), m_edit(edit) {}
 
 void CEditTextMemo::Remember(const std::u16string& value) {
+    Remember(value, Fingerprint(value));
+}
+
+void CEditTextMemo::Remember(const std::u16string& value, std::size_t nFingerprint) {
     QTextDocument* document = m_edit.document();
     if (document != m_document) {
         disconnect(m_watch);
@@ -25,7 +29,7 @@ void CEditTextMemo::Remember(const std::u16string& value) {
     }
     m_bEdited = false;
     m_nLength = value.size();
-    m_nFingerprint = Fingerprint(value);
+    m_nFingerprint = nFingerprint;
 }
 
 bool CEditTextMemo::Unchanged(const std::u16string& value) const {
@@ -33,8 +37,7 @@ bool CEditTextMemo::Unchanged(const std::u16string& value) const {
            Fingerprint(value) == m_nFingerprint;
 }
 
-// A value changed in the program between two exchanges is told apart by its content;
-// hashing it is many times faster than reading the edit's text.
-std::size_t CEditTextMemo::Fingerprint(const std::u16string& value) {
+// Hashing a value is many times faster than reading the edit's text.
+std::size_t CEditTextMemo::Fingerprint(std::u16string_view value) {
     return std::hash<std::u16string_view>{}(value);
 }

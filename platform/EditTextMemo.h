@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class QPlainTextEdit;
 class QTextDocument;
@@ -21,13 +22,15 @@ public:
 
     // After an exchange in either direction: the edit and value hold the same text.
     void Remember(const std::u16string& value);
+    // The same, with value's fingerprint worked out beforehand, on any thread.
+    void Remember(const std::u16string& value, std::size_t nFingerprint);
+    // A value changed in the program between two exchanges is told apart by this.
+    static std::size_t Fingerprint(std::u16string_view value);
     // True when neither the edit's text nor value has changed since Remember.
     bool Unchanged(const std::u16string& value) const;
 
 private:
     explicit CEditTextMemo(QPlainTextEdit& edit);
-
-    static std::size_t Fingerprint(const std::u16string& value);
 
     QPlainTextEdit& m_edit;
     // The edit may be given another document; an edit of the one remembered is watched.
