@@ -101,6 +101,26 @@ TEST_F(TransmitTest, WhitespaceAloneSendsNothingAndSaysNothing) {
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
 
+// A long TX text is read from the box a piece at a time, with messages dispatched between
+// pieces; a window closing meanwhile ends the Write TX there, before anything is sent.
+TEST_F(TransmitTest, ClosingWhileTheTxBoxIsReadSendsNothing) {
+    RunConnected({}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess&) {
+        SetTxText(dlg, TxText(RandomBytes(60'000, 12)));
+        bool bClosed = false;
+        QTimer::singleShot(0, [&] {
+            bClosed = true;
+            dlg.GetWidget()->close();
+        });
+        Button(dlg, IDC_BTN_WRITETX)->click();
+        EXPECT_TRUE(bClosed) << "messages are dispatched while the box is read";
+        EXPECT_TRUE(dlg.IsEnding());
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_TRUE(far.Received().empty());
+        EXPECT_TRUE(dlg.GetTxText().empty()) << "the text read in part is not kept";
+    });
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
+}
+
 // Write TX lends its TX text to its conversion while it dispatches messages. What it finds
 // there afterwards must be what the last data exchange left, whatever ran meanwhile.
 struct LendCase {
