@@ -88,10 +88,18 @@ void CVirtualBridge::Stop() {
     [[maybe_unused]] const ssize_t nWritten = ::write(m_fdStop.Get(), &nOne, sizeof(nOne));
 }
 
-void CVirtualBridge::Run() {
+void CVirtualBridge::Run(int nStopFd) {
+    // The waits' places: the caller's stop descriptor (left out of the wait when negative),
+    // the stop event, the listening socket, the UART, then the handles.
+    constexpr std::size_t kCallerStop = 0;
+    constexpr std::size_t kStopEvent = 1;
+    constexpr std::size_t kListener = 2;
+    constexpr std::size_t kUart = 3;
+    constexpr std::size_t kFirstClient = 4;
     std::vector<pollfd> vPoll;
     while (m_socket.Fd() >= 0) {
         vPoll.clear();
+        vPoll.push_back({nStopFd, POLLIN, 0});
         vPoll.push_back({m_fdStop.Get(), POLLIN, 0});
         vPoll.push_back({m_socket.Fd(), POLLIN, 0});
         short nUartEvents = 0;
@@ -102,7 +110,6 @@ void CVirtualBridge::Run() {
             nUartEvents |= POLLOUT;
         }
         vPoll.push_back({m_pUart->PollFd(), nUartEvents, 0});
-        constexpr std::size_t kFirstClient = 3;
         // A handle's hang-up is reported even while its packets are not wanted.
         const short nClientEvents = TxHasRoom() ? POLLIN : 0;
         for (const auto& pClient : m_vClients) {
@@ -118,17 +125,17 @@ void CVirtualBridge::Run() {
             Warning(std::string("waiting for events failed: ") + std::strerror(errno));
             break;
         }
-        if (vPoll[0].revents != 0) {
+        if (vPoll[kCallerStop].revents != 0 || vPoll[kStopEvent].revents != 0) {
             break;
         }
         const std::size_t nPolledClients = m_vClients.size();
-        if ((vPoll[1].revents & POLLIN) != 0) {
+        if ((vPoll[kListener].revents & POLLIN) != 0) {
             AcceptHandles();
         }
         ServeHandles(vPoll, kFirstClient, nPolledClients);
         Clock::time_point now = Clock::now();
         SendToUart(now);
-        if (m_pUart->PollFd() >= 0 && (vPoll[2].revents & (POLLIN | POLLHUP)) != 0) {
+        if (m_pUart->PollFd() >= 0 && (vPoll[kUart].revents & (POLLIN | POLLHUP)) != 0) {
             ReceiveFromUart(now);
         }
         now = Clock::now();

@@ -57,9 +57,10 @@ public:
     // path and the system's reason.
     bool Attach(const std::string& strDir, const std::string& strName, std::string& strError);
 
-    // Serves the handles until Stop(), then unplugs: the socket goes and every handle is
-    // closed, so their reads reach end of file and their writes fail.
-    void Run();
+    // Serves the handles until Stop(), or until nStopFd (when given) turns readable, then
+    // unplugs: the socket goes and every handle is closed, so their reads reach end of file
+    // and their writes fail.
+    void Run(int nStopFd = -1);
     // Async-signal-safe, and callable from any thread, also before Run().
     void Stop();
 

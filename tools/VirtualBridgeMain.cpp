@@ -6,34 +6,21 @@
 #include "dorvel/VirtualBridgeDir.h"
 #include "tools/CommandLine.h"
 #include "tools/PtyLink.h"
+#include "tools/StopSignals.h"
 #include "tools/VirtualBridgeOptions.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 namespace {
 
-CVirtualBridge* g_pBridge = nullptr;
-
-extern "C" void OnStopSignal(int /*nSignal*/) {
-    if (g_pBridge != nullptr) {
-        g_pBridge->Stop();
-    }
-}
-
 int Fail(const std::string& strError) {
     PrintLine(stderr, "virtual-bridge: " + strError);
     return 1;
-}
-
-void CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 } // namespace
@@ -51,8 +38,13 @@ int main(int argc, char** argv) {
         std::fputs(kVirtualBridgeUsage, stdout);
         return 0;
     }
-    // A reader of the log that goes away must not end the bridge.
+    // A reader of the log that goes away must not end the bridge. The stop signals are
+    // news for the bridge's loop.
     std::signal(SIGPIPE, SIG_IGN);
+    const CUniqueFd fdStop = BlockStopSignals({SIGINT, SIGTERM});
+    if (!fdStop.IsValid()) {
+        return Fail(std::string("cannot wait for signals: ") + std::strerror(errno));
+    }
 
     // 2. The UART, and the link to it.
     std::unique_ptr<CUart> pUart;
@@ -75,12 +67,9 @@ int main(int argc, char** argv) {
         {[](const std::string& strLine) { PrintLine(stdout, strLine); },
          [](const std::string& strLine) { PrintLine(stderr, "virtual-bridge: " + strLine); }},
         {.bPace = options->bPace, .bFlood = options->bFlood});
-    g_pBridge = &bridge;
-    CatchStopSignals();
     if (!bridge.Attach(VirtualBridgeDir(), options->strSerial, strError)) {
         return Fail(strError);
     }
-    bridge.Run();
-    g_pBridge = nullptr;
+    bridge.Run(fdStop.Get());
     return 0;
 }

@@ -4,22 +4,16 @@
 //   scripted-bridge --serial NAME [--script FILE] [--unplug-on-config] [--unplug-on-open N]
 
 #include "tests/soak/ScriptedBridge.h"
+#include "tools/CommandLine.h"
+#include "tools/StopSignals.h"
 
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/signalfd.h>
 
 namespace {
-
-void PrintLine(std::FILE* pFile, const std::string& strLine) {
-    std::fputs(strLine.c_str(), pFile);
-    std::fputc('\n', pFile);
-    // Whoever watches the log sees each line as it happens.
-    std::fflush(pFile);
-}
 
 bool ParseArguments(int argc, char** argv, CScriptedBridge::Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -56,12 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The stop signals arrive as a descriptor the bridge's loop waits on.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
-    const CUniqueFd fdStop(signalfd(-1, &stopSignals, SFD_CLOEXEC));
+    const CUniqueFd fdStop = BlockStopSignals({SIGTERM, SIGINT});
 
     CScriptedBridge bridge(std::move(options),
                            [](const std::string& strLine) { PrintLine(stdout, strLine); });

@@ -42,6 +42,8 @@ template <typename Take> void ReadUntilEnd(int fd, Take take) {
     }
 }
 
+constexpr std::chrono::seconds kStopTimeout{10};
+
 } // namespace
 
 CChildProcess::CChildProcess(const std::string& program, const std::vector<std::string>& args,
@@ -205,9 +207,15 @@ std::string CChildProcess::Summary() {
 int CChildProcess::Stop() {
     if (!m_reaped && m_pid > 0) {
         kill(m_pid, SIGTERM);
-        while (waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {
+        // A child that ignores the signal must fail its test, not hang it.
+        if (!TryReap(kStopTimeout)) {
+            std::fprintf(stderr, "%s did not end within %lld s of SIGTERM; killed\n",
+                         m_program.c_str(), static_cast<long long>(kStopTimeout.count()));
+            kill(m_pid, SIGKILL);
+            while (waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {
+            }
+            m_reaped = true;
         }
-        m_reaped = true;
     }
     return m_status;
 }

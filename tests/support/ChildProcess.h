@@ -34,7 +34,8 @@ public:
     // For a failure message: the program, how it ended if it has, and what it wrote to
     // standard output.
     std::string Summary();
-    // Sends SIGTERM and waits for the exit; returns the exit status as waitpid gives it.
+    // Sends SIGTERM and waits for the exit, then SIGKILL if it has not come within 10 s;
+    // returns the exit status as waitpid gives it.
     int Stop();
     int Pid() const { return m_pid; }
 

@@ -6,6 +6,7 @@
 #include "platform/Module.h"
 #include "tools/CommandLine.h"
 #include "tools/PtyLink.h"
+#include "tools/StopSignals.h"
 #include "tools/bridge-tty/BridgeTtyOptions.h"
 #include "tools/bridge-tty/SerialPty.h"
 #include "tools/bridge-tty/TtyBridge.h"
@@ -13,10 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
 #include <string>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -70,15 +68,9 @@ int main(int argc, char** argv) {
     // starts, and every thread inherits that. A reader of the output that goes away must
     // not end the bridge.
     std::signal(SIGPIPE, SIG_IGN);
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    // The terminal window it runs in closing.
-    sigaddset(&stopSignals, SIGHUP);
-    ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    const int fdStop = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (fdStop < 0) {
+    // SIGHUP: the terminal window it runs in closing.
+    const CUniqueFd fdStop = BlockStopSignals({SIGINT, SIGTERM, SIGHUP});
+    if (!fdStop.IsValid()) {
         return Fail("cannot wait for signals");
     }
 
@@ -126,7 +118,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     PrintLine(stdout, "ready " + strLink + " " + pPty->TerminalPath());
-    bridge.Run(fdStop);
-    ::close(fdStop);
+    bridge.Run(fdStop.Get());
     return 0;
 }
