@@ -1,6 +1,6 @@
 #include "bench/BenchTable.h"
 #include "bench/Scenarios.h"
-#include "bench/XServer.h"
+#include "tests/support/XServer.h"
 
 #include <chrono>
 #include <cstdio>

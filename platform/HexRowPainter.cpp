@@ -120,43 +120,45 @@ bool CHexRowPainter::Paint(QPainter& painter, const QRect& rect,
     return true;
 }
 
-void CHexRowPainter::Compose(const RowPixels& row, int width, std::span<const std::uint8_t> bytes) {
+int CHexRowPainter::CellHeight() const {
+    return m_look ? m_look->rowHeight * static_cast<int>(m_look->devicePixelRatio) : 0;
+}
+
+CHexRowPainter::RowCells CHexRowPainter::Place(int width,
+                                               std::span<const std::uint8_t> bytes) const {
     const Look& look = *m_look;
     const int ratio = static_cast<int>(look.devicePixelRatio);
-    const int height = look.rowHeight * ratio;
-    // Where each token shown starts in the row, and how much of its cell fits.
-    struct Piece {
-        const uchar* cell;
-        int x;
-        int width;
-    };
-    std::array<Piece, kTokens> pieces{};
-    std::size_t nPieces = 0;
-    const qsizetype cellBytes = m_cells.bytesPerLine() * height;
+    RowCells row;
     qreal x = look.margin;
     for (const std::uint8_t byte : bytes) {
         const int start = static_cast<int>(std::lround(x * ratio));
-        if (start >= width || nPieces == pieces.size()) {
+        if (start >= width || row.nPieces == row.pieces.size()) {
             break;
         }
-        pieces[nPieces++] = {m_cells.constBits() + byte * cellBytes, start,
-                             std::min(m_cells.width(), width - start)};
+        row.pieces[row.nPieces++] = {byte, start, std::min(m_cells.width(), width - start)};
         x += m_advances[byte];
     }
-    // The cells cover the row from the first token to the end of the last; the margin
-    // before and the rest after are background.
-    const int cellsFrom = nPieces > 0 ? pieces[0].x : width;
-    const int cellsTo = nPieces > 0 ? pieces[nPieces - 1].x + pieces[nPieces - 1].width : width;
-    const QRgb base = look.base.rgb();
+    const RowCells::Piece* last = row.nPieces > 0 ? &row.pieces[row.nPieces - 1] : nullptr;
+    row.cellsFrom = last != nullptr ? row.pieces[0].x : width;
+    row.cellsTo = last != nullptr ? last->x + last->width : width;
+    return row;
+}
+
+void CHexRowPainter::Compose(const RowPixels& row, int width, std::span<const std::uint8_t> bytes) {
+    const int height = CellHeight();
+    const RowCells cells = Place(width, bytes);
+    const qsizetype cellBytes = m_cells.bytesPerLine() * height;
+    const QRgb base = Base();
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(row.firstLine + y * row.bytesPerLine);
         const qsizetype cellLine = y * m_cells.bytesPerLine();
-        std::fill(line, line + cellsFrom, base);
+        std::fill(line, line + cells.cellsFrom, base);
         // In order, so that each token's cell covers the blank end of the one before.
-        for (std::size_t i = 0; i < nPieces; ++i) {
-            std::memcpy(line + pieces[i].x, pieces[i].cell + cellLine,
-                        static_cast<std::size_t>(pieces[i].width) * sizeof(QRgb));
+        for (std::size_t i = 0; i < cells.nPieces; ++i) {
+            const RowCells::Piece& piece = cells.pieces[i];
+            std::memcpy(line + piece.x, m_cells.constBits() + piece.token * cellBytes + cellLine,
+                        static_cast<std::size_t>(piece.width) * sizeof(QRgb));
         }
-        std::fill(line + cellsTo, line + width, base);
+        std::fill(line + cells.cellsTo, line + width, base);
     }
 }

@@ -54,6 +54,31 @@ public:
         qsizetype bytesPerLine;
     };
 
+    // A row, width device pixels wide, as cells: each token's cell copied in order to x,
+    // as much of it as fits, so that each covers the blank end of the one before; the
+    // margin before cellsFrom and the rest from cellsTo are background.
+    struct RowCells {
+        struct Piece {
+            std::uint8_t token;
+            int x;
+            int width;
+        };
+        std::array<Piece, 256> pieces{};
+        std::size_t nPieces = 0;
+        int cellsFrom = 0;
+        int cellsTo = 0;
+    };
+    // Whether the look last set has its cells.
+    bool Ready() const { return m_bReady; }
+    // The cells of the row of bytes in the look last set, which must be ready.
+    RowCells Place(int width, std::span<const std::uint8_t> bytes) const;
+    // The cells of the look last set, one below the other in token order, each
+    // CellHeight() device pixels high; null until a look is ready.
+    const QImage& Cells() const { return m_cells; }
+    int CellHeight() const;
+    // The background of the look last set.
+    QRgb Base() const { return m_look ? m_look->base.rgb() : 0; }
+
 private:
     // Writes the row of bytes' tokens, width device pixels wide, at row.
     void Compose(const RowPixels& row, int width, std::span<const std::uint8_t> bytes);

@@ -2,12 +2,14 @@
 
 #include "platform/ListBoxAccessible.h"
 #include "platform/ListScrollBar.h"
+#include "platform/ListViewport.h"
 #include "platform/QtText.h"
 
 #include <QAccessible>
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -35,6 +37,11 @@ CListBoxWidget::CListBoxWidget(QWidget* parent)
         return true;
     }();
     (void)factoryInstalled;
+    m_pViewport = new CListViewport(this);
+    setViewport(m_pViewport);
+    // On an X server the rows are drawn by the server from cells it holds; see
+    // CXcbRowDrawer.
+    m_pViewport->SetPaintsOnScreen(QGuiApplication::platformName() == QLatin1String("xcb"));
     m_pScrollBar = new CListScrollBar(this);
     setVerticalScrollBar(m_pScrollBar);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -179,11 +186,8 @@ void CListBoxWidget::Refresh() {
     m_changedRows.clear();
 }
 
-void CListBoxWidget::paintEvent(QPaintEvent* event) {
-    QPainter painter(viewport());
+void CListBoxWidget::SetLooks() {
     const int rowHeight = RowHeight();
-    const int top = verticalScrollBar()->value();
-    const int width = viewport()->width();
     const QFontMetrics metrics(font());
     // Vertically centred: the row is as high as the font's line.
     const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
@@ -201,26 +205,92 @@ void CListBoxWidget::paintEvent(QPaintEvent* event) {
     };
     m_hexPainter.SetLook(lookIn(QPalette::Text, QPalette::Base));
     m_selectedHexPainter.SetLook(lookIn(QPalette::HighlightedText, QPalette::Highlight));
-    const QRect dirty = event->rect();
+}
+
+std::optional<std::size_t>
+CListBoxWidget::RowBytes(int index,
+                         std::array<std::uint8_t, CLineStore::kPackedBytes>& bytes) const {
+    // Rows past the end are empty lines.
+    return index < Count() ? m_lines.Bytes(static_cast<std::size_t>(index), bytes) : 0;
+}
+
+void CListBoxWidget::PaintRow(QPainter& painter, const QRect& rect, int index) {
+    const bool selected = index == m_selected;
+    std::array<std::uint8_t, CLineStore::kPackedBytes> bytes{};
+    const std::optional<std::size_t> nBytes = RowBytes(index, bytes);
+    CHexRowPainter& hexPainter = selected ? m_selectedHexPainter : m_hexPainter;
+    if (nBytes && hexPainter.Paint(painter, rect, std::span(bytes).first(*nBytes))) {
+        return;
+    }
+    const std::u16string text =
+        index < Count() ? m_lines.Text(static_cast<std::size_t>(index)) : std::u16string();
+    const QFontMetrics metrics(font());
+    const int baseline = (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    // Each row fills its own background: one fill the height of the list would be
+    // shared among Qt's painting threads, and waking them costs more than the fill.
+    painter.fillRect(rect, palette().color(selected ? QPalette::Highlight : QPalette::Base));
+    painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+    m_textPainter.Draw(painter, font(), QPointF(kTextMargin, rect.top() + baseline), text);
+}
+
+bool CListBoxWidget::PaintOnScreen(const QRect& dirty) {
+    const WId window = viewport()->winId();
+    if (viewport()->devicePixelRatioF() != 1) {
+        return false;
+    }
+    if (!m_pRowDrawer || m_pRowDrawer->Window() != window) {
+        m_pRowDrawer = CXcbRowDrawer::ForWindow(window);
+        if (!m_pRowDrawer) {
+            return false;
+        }
+    }
+    const int rowHeight = RowHeight();
+    const int top = verticalScrollBar()->value();
+    const int width = viewport()->width();
     for (int row = dirty.top() / rowHeight; row <= dirty.bottom() / rowHeight; ++row) {
         const int index = top + row;
         const QRect rect(0, row * rowHeight, width, rowHeight);
-        const bool selected = index == m_selected;
-        // Rows past the end are empty lines.
+        CHexRowPainter& hexPainter = index == m_selected ? m_selectedHexPainter : m_hexPainter;
         std::array<std::uint8_t, CLineStore::kPackedBytes> bytes{};
-        const std::optional<std::size_t> nBytes =
-            index < Count() ? m_lines.Bytes(static_cast<std::size_t>(index), bytes) : 0;
-        CHexRowPainter& hexPainter = selected ? m_selectedHexPainter : m_hexPainter;
-        if (nBytes && hexPainter.Paint(painter, rect, std::span(bytes).first(*nBytes))) {
+        const std::optional<std::size_t> nBytes = RowBytes(index, bytes);
+        if (nBytes && hexPainter.Ready()) {
+            m_pRowDrawer->DrawCells(hexPainter, rect,
+                                    hexPainter.Place(width, std::span(bytes).first(*nBytes)));
             continue;
         }
-        const std::u16string text =
-            index < Count() ? m_lines.Text(static_cast<std::size_t>(index)) : std::u16string();
-        // Each row fills its own background: one fill the height of the list would be
-        // shared among Qt's painting threads, and waking them costs more than the fill.
-        painter.fillRect(rect, palette().color(selected ? QPalette::Highlight : QPalette::Base));
-        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        m_textPainter.Draw(painter, font(), QPointF(kTextMargin, rect.top() + baseline), text);
+        // Any other row is painted as an image of its own and sent whole.
+        if (m_rowImage.size() != rect.size()) {
+            m_rowImage = QImage(rect.size(), QImage::Format_RGB32);
+        }
+        QPainter painter(&m_rowImage);
+        PaintRow(painter, QRect(QPoint(0, 0), rect.size()), index);
+        painter.end();
+        m_pRowDrawer->PutImage(m_rowImage, rect.topLeft());
+    }
+    m_pRowDrawer->Flush();
+    return true;
+}
+
+void CListBoxWidget::paintEvent(QPaintEvent* event) {
+    SetLooks();
+    const QRect dirty = event->rect();
+    if (m_pViewport->PaintsOnScreen()) {
+        if (PaintOnScreen(dirty)) {
+            return;
+        }
+        // This server's pixels are not the cells' (or the screen scales): the rows go
+        // through the window's image from now on.
+        m_pViewport->SetPaintsOnScreen(false);
+        m_pRowDrawer.reset();
+        viewport()->update();
+        return;
+    }
+    QPainter painter(viewport());
+    const int rowHeight = RowHeight();
+    const int top = verticalScrollBar()->value();
+    const int width = viewport()->width();
+    for (int row = dirty.top() / rowHeight; row <= dirty.bottom() / rowHeight; ++row) {
+        PaintRow(painter, QRect(0, row * rowHeight, width, rowHeight), top + row);
     }
 }
 
@@ -230,8 +300,9 @@ void CListBoxWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void CListBoxWidget::scrollContentsBy(int, int dy) {
-    // Rows that stay in view move; after a page or more, none do.
-    if (std::abs(dy) < VisibleRows()) {
+    // Rows that stay in view move; after a page or more, none do. Rows drawn on screen are
+    // drawn again by the server at little cost.
+    if (std::abs(dy) < VisibleRows() && !m_pViewport->PaintsOnScreen()) {
         viewport()->scroll(0, dy * RowHeight());
     } else {
         viewport()->update();

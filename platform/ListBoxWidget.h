@@ -4,14 +4,19 @@
 #include "platform/LineStore.h"
 #include "platform/Menu.h"
 #include "platform/RowTextPainter.h"
+#include "platform/XcbRowDrawer.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <span>
 
 class CListScrollBar;
+class CListViewport;
 
 // A single-selection list box over compact storage. Repaints, the scroll range and the
 // scroll to the selection are coalesced to about thirty a second; a scroll moves the
@@ -64,12 +69,25 @@ private:
     void ChangedRow(int index);
     void ScheduleRefresh();
     void Refresh();
+    // The looks of rows and of the selected row, for the font, palette and pixel ratio.
+    void SetLooks();
+    // The bytes of a hex row; none for any other line, zero for a row past the end.
+    std::optional<std::size_t>
+    RowBytes(int index, std::array<std::uint8_t, CLineStore::kPackedBytes>& bytes) const;
+    // Paints the row of index at rect.
+    void PaintRow(QPainter& painter, const QRect& rect, int index);
+    // Draws the dirty rows on the viewport's X window; false when it cannot.
+    bool PaintOnScreen(const QRect& dirty);
     void SelectByUser(int index);
     void ShowContextMenu(const QPoint& globalPos);
     bool RunShortcut(const QKeyEvent* event);
 
-    // Owned by the scroll area, as its vertical scroll bar.
+    // Owned by the scroll area, as its viewport and its vertical scroll bar.
+    CListViewport* m_pViewport = nullptr;
     CListScrollBar* m_pScrollBar = nullptr;
+    // While the viewport paints on screen: what draws its rows, and a row that is not hex.
+    std::unique_ptr<CXcbRowDrawer> m_pRowDrawer;
+    QImage m_rowImage;
     CLineStore m_lines;
     std::vector<CMenu::Item> m_menu;
     int m_selected = -1;

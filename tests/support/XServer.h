@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-// An X server of the bench's own, Xvfb, on a display number it picks itself, so that the
-// dialog runs on a real display server with Qt's xcb platform. It goes with the object.
+// An X server of a test's or the bench's own, Xvfb, on a display number it picks itself, so
+// that windows run on a real display server with Qt's xcb platform. It goes with the object.
 class CXServer {
 public:
     // False when Xvfb is not installed.

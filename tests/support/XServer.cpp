@@ -1,4 +1,4 @@
-#include "bench/XServer.h"
+#include "tests/support/XServer.h"
 
 #include <chrono>
 #include <unistd.h>
