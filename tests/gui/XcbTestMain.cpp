@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     }
     setenv("DISPLAY", server.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // A session bus that is not there. Without an address, libdbus would start one through
+    // the X server for Qt's accessibility, and keep what it read from it to the end.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
     QApplication application(argc, argv);
     CWinApp app;
     return RUN_ALL_TESTS();
