@@ -21,7 +21,8 @@ class CListViewport;
 // A single-selection list box over compact storage. Repaints, the scroll range and the
 // scroll to the selection are coalesced to about thirty a second; a scroll moves the
 // pixels already painted, and only rows whose text or selection changed are painted again,
-// so appending stays cheap however long the list grows and however fast lines come. Count
+// so appending stays cheap however long the list grows and however fast lines come. On an X
+// server the server draws the rows, and a scroll draws them again (CXcbRowDrawer). Count
 // and text queries are answered from the storage at once.
 class CListBoxWidget : public QAbstractScrollArea {
     Q_OBJECT
