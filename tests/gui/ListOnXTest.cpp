@@ -79,26 +79,34 @@ TEST_P(ListOnXTest, ServerShowsThePaintersRows) {
     m_pList->SetCurSel(shown.nSelected);
     m_window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-    // The refresh and the paints it asks for.
-    QTest::qWait(300);
     QWidget& viewport = *m_pList->viewport();
-    ASSERT_TRUE(viewport.testAttribute(Qt::WA_PaintOnScreen))
-        << "the rows did not go to the server: the test compares nothing";
-    const QImage onServer = ReadWindow(viewport);
-    const QImage painted = viewport.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(onServer.size(), painted.size());
-    int nDiffering = 0;
+    // The refresh and the paints it asks for come on timers: a loaded machine may take a
+    // while, so both are taken again until the window shows the rows or time is up.
+    int nDiffering = -1;
     QPoint first(-1, -1);
-    for (int y = 0; y < painted.height(); ++y) {
-        for (int x = 0; x < painted.width(); ++x) {
-            if ((onServer.pixel(x, y) & 0xffffff) != (painted.pixel(x, y) & 0xffffff)) {
-                if (nDiffering++ == 0) {
-                    first = QPoint(x, y);
+    const bool bShown = QTest::qWaitFor(
+        [&] {
+            const QImage painted = viewport.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage onServer = ReadWindow(viewport);
+            if (onServer.size() != painted.size()) {
+                return false;
+            }
+            nDiffering = 0;
+            for (int y = 0; y < painted.height(); ++y) {
+                for (int x = 0; x < painted.width(); ++x) {
+                    if ((onServer.pixel(x, y) & 0xffffff) != (painted.pixel(x, y) & 0xffffff) &&
+                        nDiffering++ == 0) {
+                        first = QPoint(x, y);
+                    }
                 }
             }
-        }
-    }
-    EXPECT_EQ(nDiffering, 0) << "first at " << first.x() << "," << first.y();
+            return nDiffering == 0;
+        },
+        10000);
+    ASSERT_TRUE(viewport.testAttribute(Qt::WA_PaintOnScreen))
+        << "the rows did not go to the server: the test compares nothing";
+    EXPECT_TRUE(bShown) << nDiffering << " pixels differ, the first at " << first.x() << ","
+                        << first.y();
 }
 
 const Shown kShown[] = {
