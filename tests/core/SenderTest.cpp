@@ -39,13 +39,17 @@ protected:
     std::unique_ptr<CTxSender> CancellingSender() {
         const auto started = std::chrono::steady_clock::now();
         const auto pSelf = std::make_shared<CTxSender*>(nullptr);
-        auto pSender = std::make_unique<CTxSender>(CTxSender::Waiting{
-            m_owner.SenderWaiting().fnWake, [this, started, pSelf] {
-                m_owner.SenderWaiting().fnWait();
-                if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(500)) {
-                    (*pSelf)->Cancel();
-                }
-            }});
+        // Once: a stream sent after the cancel must go out whole, however slowly.
+        const auto pCancelled = std::make_shared<bool>(false);
+        auto pSender = std::make_unique<CTxSender>(
+            CTxSender::Waiting{m_owner.SenderWaiting().fnWake, [this, started, pSelf, pCancelled] {
+                                   m_owner.SenderWaiting().fnWait();
+                                   if (!*pCancelled && std::chrono::steady_clock::now() - started >
+                                                           std::chrono::milliseconds(500)) {
+                                       *pCancelled = true;
+                                       (*pSelf)->Cancel();
+                                   }
+                               }});
         *pSelf = pSender.get();
         return pSender;
     }
