@@ -1,6 +1,7 @@
 #include "app/RxExportJob.h"
 #include "app/TavrinDlg.h"
 
+#include "platform/BusyScope.h"
 #include "platform/Clipboard.h"
 #include "platform/FileDialog.h"
 #include "platform/LinesFile.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-// How long one wait for the job may sleep before it looks again.
-constexpr int kWaitSliceMs = 50;
 // "Binary", counted from 1 in the save dialog's filter.
 constexpr int kBinaryFilter = 2;
 // Lines between two counts of the progress.
@@ -143,19 +142,12 @@ void CTavrinDlg::OnRxSaveAs() {
 // taken half a second. False when the user cancelled or the dialog is closing: the work
 // is stopped and waited for.
 bool CTavrinDlg::RunRxExport(int nTextId, CRxExportJob::Work work) {
-    m_bExportingRx = true;
-    struct CClearOnExit {
-        bool& b;
-        ~CClearOnExit() { b = false; }
-    } clear{m_bExportingRx};
+    const CBusyScope busy(m_bExportingRx);
     CRxExportJob job(m_listRx.GetSnapshot(), std::move(work));
     CProgressDialog progress(LoadString(nTextId), this);
-    while (!job.IsDone()) {
-        if (IsEnding() || progress.IsCancelled()) {
-            return false;
-        }
-        PumpMessagesWaiting(kWaitSliceMs);
-        progress.SetPos(job.Percent());
-    }
-    return true;
+    return PumpMessagesUntil([&] { return job.IsDone(); },
+                             [&] {
+                                 progress.SetPos(job.Percent());
+                                 return !IsEnding() && !progress.IsCancelled();
+                             });
 }

@@ -1,6 +1,7 @@
 #include "app/TavrinDlg.h"
 #include "app/TxFileLoader.h"
 
+#include "platform/BusyScope.h"
 #include "platform/EditDocument.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -9,26 +10,23 @@
 
 namespace {
 
-// How long one wait for the loading thread may sleep before it looks again.
-constexpr int kWaitSliceMs = 50;
-
 // While a file loads, the controls that could change the TX text are disabled and a
 // second Open File of the same dialog is refused; all comes back as it was when the load
 // ends, however it ends.
 class CLoadingScope {
 public:
-    CLoadingScope(CDialog& dlg, bool& bLoading) : m_bLoading(bLoading) {
-        m_bLoading = true;
+    CLoadingScope(CDialog& dlg, bool& bLoading) : m_busy(bLoading) {
         for (int i = 0; i < kControls; ++i) {
             m_controls[i].Attach(dlg.GetDlgItemWidget(kControlIds[i]));
             m_wasDisabled[i] = m_controls[i].EnableWindow(FALSE);
         }
     }
+    // In the reverse order, so that a focus moved from one disabled control to the next
+    // finds its way back along the same steps.
     ~CLoadingScope() {
-        for (int i = 0; i < kControls; ++i) {
+        for (int i = kControls - 1; i >= 0; --i) {
             m_controls[i].EnableWindow(m_wasDisabled[i] != FALSE ? FALSE : TRUE);
         }
-        m_bLoading = false;
     }
     CLoadingScope(const CLoadingScope&) = delete;
     CLoadingScope& operator=(const CLoadingScope&) = delete;
@@ -36,7 +34,7 @@ public:
 private:
     static constexpr int kControls = 3;
     static constexpr int kControlIds[kControls] = {IDC_EDIT_TX, IDC_BTN_OPENFILE, IDC_BTN_CLEARTX};
-    bool& m_bLoading;
+    const CBusyScope m_busy;
     CWnd m_controls[kControls];
     BOOL m_wasDisabled[kControls] = {};
 };
@@ -68,12 +66,11 @@ void CTavrinDlg::OnBnClickedOpenFile() {
     {
         const CLoadingScope loading(*this, m_bLoadingTx);
         CTxFileLoader loader(dlgFile.GetPathName(), document);
-        while ((state = loader.GetState()) == CTxFileLoader::State::Loading) {
-            // The dialog is closing: the loader stops and is waited for as it goes.
-            if (IsEnding()) {
-                return;
-            }
-            PumpMessagesWaiting(kWaitSliceMs);
+        // The dialog is closing: the loader stops and is waited for as it goes.
+        if (!PumpMessagesUntil(
+                [&] { return (state = loader.GetState()) != CTxFileLoader::State::Loading; },
+                [this] { return !IsEnding(); })) {
+            return;
         }
         if (state == CTxFileLoader::State::Loaded) {
             strLoaded = loader.TakeText();

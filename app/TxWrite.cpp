@@ -13,9 +13,6 @@
 
 namespace {
 
-// How long one wait of a Write TX may sleep before it looks again.
-constexpr int kWaitSliceMs = 50;
-
 std::u16string ToU16(const std::string& text) {
     return {text.begin(), text.end()};
 }
@@ -95,7 +92,7 @@ void CTavrinDlg::OnBnClickedWriteTx() {
 }
 
 void CTavrinDlg::WaitForTx() {
-    PumpMessagesWaiting(kWaitSliceMs);
+    PumpMessagesRound();
     // The window is closing: its modal loop ends only once Write TX returns, so a write
     // waiting on a far end that stopped reading would keep the program alive.
     if (IsEnding()) {

@@ -1,5 +1,7 @@
 #include "transfer/TxSender.h"
 
+#include "platform/BusyScope.h"
+
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -11,18 +13,6 @@ namespace {
 
 // A long text shows how far it has got once it has taken this long.
 constexpr std::chrono::milliseconds kProgressAfter{500};
-
-// Marks the sender busy for one Convert or Send.
-class CBusyScope {
-public:
-    explicit CBusyScope(bool& bBusy) : m_bBusy(bBusy) { m_bBusy = true; }
-    ~CBusyScope() { m_bBusy = false; }
-    CBusyScope(const CBusyScope&) = delete;
-    CBusyScope& operator=(const CBusyScope&) = delete;
-
-private:
-    bool& m_bBusy;
-};
 
 // What a finished write means for the text.
 CTxSender::Result ResultOf(CReportWriter::Status status) {
