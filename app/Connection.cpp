@@ -2,15 +2,29 @@
 
 #include "bridge/UartConfigReport.h"
 
+#include "platform/BusyScope.h"
 #include "platform/MessageBox.h"
+#include "platform/Messages.h"
 #include "platform/StringTable.h"
 
+#include <utility>
+
 void CTavrinDlg::OnBnClickedStart() {
+    // A start waits for the bridge to take its settings, dispatching messages meanwhile:
+    // a second press then must not close the handles the first is configuring.
+    if (m_bStarting) {
+        return;
+    }
     UpdateData(TRUE);
     if (m_bRunning) {
         StopConnection();
     } else {
+        m_bSettingsChangedWhileStarting = false;
         StartConnection();
+        // A setting chosen while the bridge took the earlier ones is sent now.
+        if (std::exchange(m_bSettingsChangedWhileStarting, false)) {
+            OnCbnSelchangeSettings();
+        }
     }
 }
 
@@ -29,13 +43,27 @@ void CTavrinDlg::StopConnection() {
 }
 
 void CTavrinDlg::StartConnection() {
+    const CBusyScope starting(m_bStarting);
     // 1. to 3. Both handles, or neither; after a failed binding there is nothing to walk.
     if (!m_connection.Open(m_nDeviceIndex)) {
         AfxMessageBox(LoadString(IDS_OPEN_BRIDGE_FAILED), MB_OK, 0);
         return;
     }
-    // 4. The UART settings; a refused report goes unnoticed, as the bridge keeps its last.
-    m_connection.Configure(BuildUartConfigReport(m_nBaudIndex, m_nStopBitsIndex, m_nParityIndex));
+    // 4. The UART settings. A bridge that does not answer keeps the call for seconds (a
+    // control transfer's timeout), so it runs on a worker while the window goes on
+    // answering. A bridge that did not take them is not running at the settings shown:
+    // the start fails as a failed open does.
+    const UartConfigReport report =
+        BuildUartConfigReport(m_nBaudIndex, m_nStopBitsIndex, m_nParityIndex);
+    bool bConfigured = false;
+    RunPumpingMessages([&] { bConfigured = m_connection.Configure(report); });
+    if (!bConfigured || IsEnding()) {
+        m_connection.Close();
+        if (!IsEnding()) {
+            AfxMessageBox(LoadString(IDS_OPEN_BRIDGE_FAILED), MB_OK, 0);
+        }
+        return;
+    }
     // 5. Before the reader exists, which reads for this connection.
     m_bRunning = TRUE;
     // 6.
@@ -46,6 +74,10 @@ void CTavrinDlg::StartConnection() {
 }
 
 void CTavrinDlg::OnCbnSelchangeSettings() {
+    if (m_bStarting) {
+        m_bSettingsChangedWhileStarting = true;
+        return;
+    }
     if (m_bRunning) {
         OnBnClickedStart();
         OnBnClickedStart();

@@ -23,8 +23,12 @@ BOOL CTavrinDlg::BindBridgeLibrary() {
 }
 
 // Lists the attached bridges as "1" to "n" in the order of the library's walk, opening and
-// closing each once, and selects the first.
+// closing each once, and selects the first. Not while a start configures a bridge on a
+// worker: the library's entry points are called from one thread at a time.
 void CTavrinDlg::OnBnClickedRefresh() {
+    if (m_bStarting) {
+        return;
+    }
     m_comboDevice.ResetContent();
     const int nCount = CountBridges(m_library);
     for (int i = 1; i <= nCount; ++i) {

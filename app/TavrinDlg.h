@@ -91,6 +91,10 @@ private:
     // Counts the data exchanges, so that a handler that lends m_strTx out while messages
     // are dispatched can tell whether another handler exchanged it meanwhile.
     unsigned m_nExchanges = 0;
+    // A start is waiting for the bridge to take its settings.
+    bool m_bStarting = false;
+    // A setting was chosen meanwhile, to be sent once the start has ended.
+    bool m_bSettingsChangedWhileStarting = false;
     // An Open File is reading and laying out its file.
     bool m_bLoadingTx = false;
     // A copy of every line or a save of the RX list is under way.

@@ -124,8 +124,8 @@ TEST_F(UnplugTest, DuringAWriteBlockedByAFarEndThatDoesNotRead) {
     });
 }
 
-// The bridge goes away with the configuration report in flight, unanswered: the start
-// goes on as with a refused report, and the read then finds the bridge gone.
+// The bridge goes away with the configuration report in flight, unanswered: it did not
+// take its settings, so the start fails as an open does.
 TEST_F(UnplugTest, WhileTheConfigurationReportIsInFlight) {
     CScriptedBridgeProcess scripted(m_bridges.Dir(), "scripted", {}, {"--unplug-on-config"});
     CTavrinDlg dlg;
@@ -133,7 +133,7 @@ TEST_F(UnplugTest, WhileTheConfigurationReportIsInFlight) {
         const long nDescriptors = CountProcess().nDescriptors;
         Button(dlg, IDC_BTN_START)->click();
         EXPECT_FALSE(scripted.Process().WaitForLine("unplugged").empty());
-        EXPECT_EQ(AwaitMessage(0), kDisconnected);
+        EXPECT_EQ(AwaitMessage(0), kFailedToOpen);
         ExpectEndedAndClosed(dlg, nDescriptors);
         ExpectUsableWithANewBridge(dlg);
     });
