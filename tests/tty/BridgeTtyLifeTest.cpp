@@ -3,6 +3,7 @@
 
 #include "tests/support/ByteStream.h"
 #include "tests/support/SerialEnd.h"
+#include "tests/support/StoppedProcess.h"
 #include "tests/tty/BridgeTtyFixture.h"
 
 #include <algorithm>
@@ -187,6 +188,50 @@ TEST_F(CBridgeTtyLifeTest, NoBridgeAtThePositionIsSaid) {
     EXPECT_EQ(run.nExitStatus, 1);
     EXPECT_EQ(run.strErr, "bridge-tty: no bridge 2 is attached\n");
     EXPECT_FALSE(Exists(m_dir.Path() + "/tty2"));
+}
+
+// A bridge that does not answer its configuration report is not opened: bridge-tty says so
+// and prints no configuration for it.
+TEST_F(CBridgeTtyLifeTest, ABridgeThatDoesNotTakeItsSettingsIsNotOpened) {
+    AttachBridge();
+    const CStoppedProcess stopped(Bridge(0).Pid());
+    const ToolRun run = RunBridgeTty({"--link", m_dir.Path() + "/tty1"});
+    EXPECT_EQ(run.nExitStatus, 1);
+    EXPECT_EQ(run.strErr.rfind("bridge-tty: the bridge cannot take ", 0), 0u) << run.strErr;
+    EXPECT_EQ(run.strOut.find("config"), std::string::npos) << run.strOut;
+    EXPECT_FALSE(Exists(m_dir.Path() + "/tty1"));
+    stopped.Continue();
+    EXPECT_FALSE(Bridge(0).WaitForLine("close").empty());
+    EXPECT_EQ(Bridge(0).CountLines("close"), Bridge(0).CountLines("open")) << Bridge(0).Summary();
+}
+
+// A bridge plugged in again that does not take the settings is not back until it does.
+TEST_F(CBridgeTtyLifeTest, ABridgeBackThatDoesNotTakeItsSettingsIsNotBackUntilItDoes) {
+    AttachBridge();
+    StartTty();
+    CSerialEnd terminal(TtyLink(), B57600);
+    ASSERT_TRUE(terminal.Valid());
+    ASSERT_FALSE(Tty().WaitForLine("config 57600 8N1").empty()) << Tty().Summary();
+    m_bridges.Detach(0);
+    ASSERT_FALSE(Tty().WaitForLine("gone").empty()) << Tty().Summary();
+    const std::size_t nFrom = Tty().Lines().size();
+    std::unique_ptr<CStoppedProcess> pStopped;
+    {
+        // bridge-tty held still, so it cannot reach the new bridge before that is stopped.
+        const CStoppedProcess heldTty(Tty().Pid());
+        AttachBridge();
+        pStopped = std::make_unique<CStoppedProcess>(Bridge(1).Pid());
+    }
+    EXPECT_FALSE(Tty().WaitForLine("bridge-tty: the bridge cannot take 57600 8N1", nFrom).empty())
+        << Tty().Summary();
+    const std::vector<std::string> vLines = Tty().Lines();
+    EXPECT_EQ(std::count(vLines.begin() + static_cast<std::ptrdiff_t>(nFrom), vLines.end(),
+                         std::string("back")),
+              0)
+        << Tty().Summary();
+    pStopped.reset();
+    ASSERT_FALSE(Tty().WaitForLine("back", nFrom).empty()) << Tty().Summary();
+    EXPECT_FALSE(Bridge(1).WaitForLine("config 57600 8N1").empty()) << Bridge(1).Summary();
 }
 
 } // namespace

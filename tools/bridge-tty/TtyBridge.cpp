@@ -236,11 +236,12 @@ void CTtyBridge::TryAgain() {
     if (!m_connection.Open(m_nPosition)) {
         return;
     }
-    if (m_goodSettings) {
-        Configure(*m_goodSettings);
-    }
-    if (!Connect()) {
+    // A bridge that does not take the settings it had is not back: it is looked for again,
+    // as one that cannot be opened.
+    if ((m_goodSettings && !Configure(*m_goodSettings)) || !Connect()) {
         m_connection.Close();
+        // A report that timed out took seconds: the pause before the next attempt is whole.
+        m_nextAttempt = Clock::now() + kRetryInterval;
         return;
     }
     if (m_nDiscarded > 0) {
