@@ -61,7 +61,25 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
         return FALSE;
     }
     const BOOL wasDisabled = m_pWidget->isEnabled() ? FALSE : TRUE;
-    m_pWidget->setEnabled(bEnable != FALSE);
+    QWidget* window = m_pWidget->window();
+    if (bEnable == FALSE) {
+        if (wasDisabled != FALSE) {
+            return wasDisabled;
+        }
+        // Qt moves the focus off a control as it disables it, onto the next one, where a key
+        // meant for this one would land (Space again after Write TX would open a file).
+        // Windows leaves it where it was; so does this control, once enabled again.
+        const bool bHadFocus = window->focusWidget() == m_pWidget;
+        m_pWidget->setEnabled(false);
+        m_focusMove = bHadFocus ? FocusMove{true, window->focusWidget()} : FocusMove{};
+    } else {
+        m_pWidget->setEnabled(true);
+        // Unless the user has moved the focus on meanwhile.
+        if (m_focusMove.bMoved && window->focusWidget() == m_focusMove.pTo) {
+            m_pWidget->setFocus(Qt::OtherFocusReason);
+        }
+        m_focusMove = {};
+    }
     return wasDisabled;
 }
 

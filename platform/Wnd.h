@@ -56,4 +56,12 @@ protected:
 
     QWidget* m_pWidget = nullptr;
     std::unique_ptr<CMenu> m_pSystemMenu;
+
+private:
+    // Where disabling this control moved the keyboard focus; only compared, never used.
+    struct FocusMove {
+        bool bMoved = false;
+        const QWidget* pTo = nullptr;
+    };
+    FocusMove m_focusMove;
 };
