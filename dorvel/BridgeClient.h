@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dorvel/UniqueFd.h"
 #include "dorvel/VirtualProtocol.h"
+#include "platform/posix/UniqueFd.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dorvel/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 // A descriptor handed out as a bridge handle must never be 0, 1 or 2: 0 would read as a
 // null handle, and the others would be taken for standard streams. One that came out

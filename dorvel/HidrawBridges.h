@@ -3,7 +3,7 @@
 // Real bridges: hidraw nodes of the kernel. Enumeration is a plain walk of sysfs, which
 // needs neither a udev daemon nor another library.
 
-#include "dorvel/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dorvel/Uart.h"
-#include "dorvel/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "dorvel/SmallFile.h"
 
-#include "dorvel/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 #include <array>
 #include <cerrno>

@@ -4,9 +4,9 @@
 #include "dorvel/BridgeSocket.h"
 #include "dorvel/Uart.h"
 #include "dorvel/UartSettings.h"
-#include "dorvel/UniqueFd.h"
 #include "dorvel/VirtualProtocol.h"
 #include "dorvel/WirePacer.h"
+#include "platform/posix/UniqueFd.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dorvel/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 #include "dorvel/VirtualBridgeDir.h"
 
-#include "dorvel/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>

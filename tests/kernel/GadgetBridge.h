@@ -3,7 +3,7 @@
 #include "tests/kernel/KernelBridge.h"
 #include "tests/kernel/UndoStack.h"
 
-#include "dorvel/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 #include <string>
 #include <thread>

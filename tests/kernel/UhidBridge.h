@@ -3,7 +3,7 @@
 #include "tests/kernel/KernelBridge.h"
 #include "tests/kernel/ReportDescriptor.h"
 
-#include "dorvel/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 #include <array>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dorvel/BridgeSocket.h"
-#include "dorvel/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 #include "tests/soak/ReportScript.h"
 
 #include <functional>
