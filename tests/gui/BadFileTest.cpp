@@ -1,6 +1,7 @@
 // Open File with files that are large, odd or hostile: each either loads or says "Failed to
 // open file!", the window keeps running meanwhile, and the TX text is never lost or mixed.
-// Each case prints the longest gap of a 10 ms UI timer during the load and the memory peak.
+// Each case prints and bounds the longest gap of a 10 ms UI timer during the load and how
+// far the resident memory's peak rose.
 #include "app/TavrinDlg.h"
 #include "tests/gui/FileDialogAnswer.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,20 +72,41 @@ std::vector<std::u16string> FileLines(std::string_view bytes) {
     return lines;
 }
 
+// The resident memory's peak starts again from what is resident now.
 void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double PeakMemoryMiB() {
+// A line of /proc/self/status in kB ("VmHWM", "VmRSS"), as MiB.
+double StatusMiB(std::string_view key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024;
+        if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':') {
+            return std::stod(line.substr(key.size() + 1)) / 1024;
         }
     }
     return 0;
 }
+
+// A load on the UI thread would stall the window for all of it; a load on a thread of its
+// own leaves the UI thread only taking the finished document, a small part of the whole.
+// Loads too short to tell apart get a bound of their own.
+constexpr double kMostGapShareOfLoad = 0.25;
+constexpr double kMostGapOfShortLoadMs = 250;
+
+// The TX text and the box's document hold the text once each, 4 bytes a character, and the
+// document's blocks and layouts bring the peak to 13 to 15 bytes a character (measured);
+// 20 leaves room for the allocator, not for a second copy of the text and its document.
+constexpr double kMostPeakBytesPerChar = 20;
+// The file dialog, the loading thread, the allocator's own rounding.
+constexpr double kMemorySlackMiB = 32;
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps up to 256 MiB of freed memory in quarantine, still resident.
+constexpr double kFreedButHeldMiB = 256;
+#else
+constexpr double kFreedButHeldMiB = 0;
+#endif
 
 QPlainTextEdit* TxEdit(CTavrinDlg& dlg) {
     return qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX));
@@ -99,7 +122,8 @@ struct Outcome {
     bool keptOldText = false;
     bool started = false;
     double gapMs = 0;
-    double peakMiB = 0;
+    double loadMs = 0;
+    double grownMiB = 0; // the resident memory's peak above what it was before the load
 };
 
 // Loads path into a dialog whose TX text is kOldText; onStart runs as the load starts.
@@ -114,6 +138,7 @@ Outcome OpenThroughDialog(const std::string& name, const std::string& path,
         dlg.SetTxText(kOldText);
         dlg.UpdateData(FALSE);
         ResetPeakMemory();
+        const double startMiB = StatusMiB("VmRSS");
         CLoadWatch watch(dlg, [&] {
             if (onStart) {
                 onStart(dlg);
@@ -122,11 +147,12 @@ Outcome OpenThroughDialog(const std::string& name, const std::string& path,
         const CFileDialogAnswer answer(path, afterPicking);
         Button(dlg, IDC_BTN_OPENFILE)->click();
         watch.Finish();
-        outcome.peakMiB = PeakMemoryMiB();
+        outcome.grownMiB = StatusMiB("VmHWM") - startMiB;
         outcome.text = dlg.GetTxText();
         outcome.started = watch.Started();
         outcome.keptOldText = watch.KeptTheOldText();
         outcome.gapMs = watch.LongestGapMs();
+        outcome.loadMs = watch.LoadMs();
         QTextDocument* document = TxEdit(dlg)->document();
         outcome.boxBlocks = document->blockCount();
         outcome.boxFirstLine = document->firstBlock().text();
@@ -137,12 +163,19 @@ Outcome OpenThroughDialog(const std::string& name, const std::string& path,
         EXPECT_TRUE(TxEdit(dlg)->isEnabled());
     });
     outcome.messages = boxes.Texts();
-    std::printf("bad file %-28s %-22s longest UI gap %7.1f ms, peak memory %7.1f MiB\n",
+    std::printf("bad file %-28s %-22s load %8.1f ms, longest UI gap %7.1f ms, memory grew "
+                "%7.1f MiB\n",
                 name.c_str(),
                 outcome.messages.isEmpty()
                     ? ("loaded " + std::to_string(outcome.text.size()) + " chars").c_str()
                     : "Failed to open file!",
-                outcome.gapMs, outcome.peakMiB);
+                outcome.loadMs, outcome.gapMs, outcome.grownMiB);
+    EXPECT_LE(outcome.gapMs, std::max(kMostGapOfShortLoadMs, kMostGapShareOfLoad * outcome.loadMs))
+        << "the window stalled during a load of " << outcome.loadMs << " ms";
+    const double textMiB =
+        kMostPeakBytesPerChar * static_cast<double>(outcome.text.size()) / (1 << 20);
+    EXPECT_LE(outcome.grownMiB, textMiB + kMemorySlackMiB + kFreedButHeldMiB)
+        << "for " << outcome.text.size() << " characters of TX text";
     return outcome;
 }
 

@@ -21,6 +21,7 @@ bool CLoadWatch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         if (!static_cast<QWidget*>(watched)->isEnabled() && !m_started) {
             m_started = true;
+            m_sinceStart.start();
             m_sinceTick.start();
             m_timer.start();
             if (m_onStart) {
@@ -47,6 +48,9 @@ void CLoadWatch::Tick() {
 }
 
 void CLoadWatch::Finish() {
+    if (m_started) {
+        m_loadNs = m_sinceStart.nsecsElapsed();
+    }
     if (m_timer.isActive()) {
         m_longestNs = std::max(m_longestNs, m_sinceTick.nsecsElapsed());
         m_timer.stop();
