@@ -2,7 +2,9 @@
 
 #include "platform/DataReport.h"
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,12 +28,14 @@ inline std::vector<std::uint8_t> ByteSequence(std::size_t count, std::uint8_t fi
     return bytes;
 }
 
-// The bytes as "%02X " tokens, one after the other.
+// The bytes as the C library's printf writes each with "%02X ", one after the other: a
+// reference for the expected text made apart from the code that formats it.
 inline std::u16string HexTokensOf(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char16_t digits[] = u"0123456789ABCDEF";
     std::u16string text;
     for (const std::uint8_t b : bytes) {
-        text += {digits[b >> 4], digits[b & 0x0F], u' '};
+        std::array<char, 4> token{};
+        std::snprintf(token.data(), token.size(), "%02X ", static_cast<unsigned int>(b));
+        text.append(token.begin(), token.end() - 1);
     }
     return text;
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-const std::u16string kLineOf31 = HexTokensOf(ByteSequence(31, 0x40));
+// 31 tokens, one short of a complete line.
+const std::u16string kLineOf31 = u"40 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F "
+                                 u"50 51 52 53 54 55 56 57 58 59 5A 5B 5C 5D 5E ";
 
 struct RxCase {
     const char* name;
