@@ -1,40 +1,18 @@
 #include "dorvel/PtyUart.h"
 
+#include "platform/posix/TermiosSpeed.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
-
-struct SpeedEntry {
-    std::uint32_t nBaud;
-    speed_t speed;
-};
-
-constexpr std::array<SpeedEntry, 26> kSpeeds{{
-    {50, B50},           {75, B75},           {110, B110},         {134, B134},
-    {150, B150},         {200, B200},         {300, B300},         {600, B600},
-    {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
-    {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
-    {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
-    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
-    {1500000, B1500000}, {2000000, B2000000},
-}};
-
-bool SpeedFor(std::uint32_t nBaud, speed_t& speed) {
-    for (const SpeedEntry& entry : kSpeeds) {
-        if (entry.nBaud == nBaud) {
-            speed = entry.speed;
-            return true;
-        }
-    }
-    return false;
-}
 
 std::string Failure(const char* pszWhat) {
     return std::string(pszWhat) + ": " + std::strerror(errno);
@@ -76,9 +54,9 @@ std::unique_ptr<CPtyUart> CPtyUart::Open(std::string& strError) {
 }
 
 bool CPtyUart::Apply(const UartSettings& settings) {
-    speed_t speed = B0;
+    const std::optional<unsigned int> speed = TermiosSpeedOf(settings.nBaud);
     termios attributes{};
-    if (!SpeedFor(settings.nBaud, speed) || ::tcgetattr(m_fdSlave.Get(), &attributes) != 0) {
+    if (!speed || ::tcgetattr(m_fdSlave.Get(), &attributes) != 0) {
         return false;
     }
     attributes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
@@ -92,7 +70,7 @@ bool CPtyUart::Apply(const UartSettings& settings) {
     if (settings.nStopBits == 2) {
         attributes.c_cflag |= CSTOPB;
     }
-    return ::cfsetispeed(&attributes, speed) == 0 && ::cfsetospeed(&attributes, speed) == 0 &&
+    return ::cfsetispeed(&attributes, *speed) == 0 && ::cfsetospeed(&attributes, *speed) == 0 &&
            ::tcsetattr(m_fdSlave.Get(), TCSANOW, &attributes) == 0;
 }
 
