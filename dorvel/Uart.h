@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dorvel/UartSettings.h"
+#include "bridge/UartConfigReport.h"
 
 #include <cstddef>
 #include <cstdint>

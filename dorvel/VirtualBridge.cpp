@@ -1,6 +1,7 @@
 #include "dorvel/VirtualBridge.h"
 
 #include "dorvel/VirtualBridgeDir.h"
+#include "dorvel/WireTime.h"
 
 #include <algorithm>
 #include <array>
@@ -271,7 +272,7 @@ void CVirtualBridge::AnswerRequest(const ControlRequest& request, const CUniqueF
         }
     } else if (request.vBody.size() == 1 && request.vBody[0] == 0) {
         // The one feature report, identifier 0.
-        const UartConfigBytes report = MakeUartConfigReport(m_settings);
+        const UartConfigReport report = MakeUartConfigReport(m_settings);
         vReply[0] = kReplyTaken;
         vReply.insert(vReply.end(), report.begin(), report.end());
     }

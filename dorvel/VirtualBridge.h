@@ -1,9 +1,9 @@
 #pragma once
 
+#include "bridge/UartConfigReport.h"
 #include "dorvel/BridgeClient.h"
 #include "dorvel/BridgeSocket.h"
 #include "dorvel/Uart.h"
-#include "dorvel/UartSettings.h"
 #include "dorvel/VirtualProtocol.h"
 #include "dorvel/WirePacer.h"
 #include "platform/posix/UniqueFd.h"

@@ -4,8 +4,8 @@
 // order, with nothing lost or added; every control request is answered on its reply
 // socket; every other packet is dropped and counted; every descriptor the bridge was
 // given is closed by the time the handle is; and ASan sees nothing read past a buffer.
+#include "bridge/UartConfigReport.h"
 #include "dorvel/BridgeClient.h"
-#include "dorvel/UartSettings.h"
 #include "dorvel/VirtualProtocol.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/HandleSocket.h"

@@ -8,7 +8,7 @@
 #include "tests/dorvel/ToolBridge.h"
 #include "tests/support/TempDir.h"
 
-#include "dorvel/UartSettings.h"
+#include "bridge/UartConfigReport.h"
 #include "dorvel/VirtualBridgeDir.h"
 
 #include <array>
@@ -101,7 +101,7 @@ TEST_F(DescriptorTest, SecondCloseTouchesNoOtherDescriptor) {
     const CUniqueFd fdOther(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(fdOther.Get(), nFd);
     EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 0);
-    const UartConfigBytes report = MakeUartConfigReport({});
+    const UartConfigReport report = MakeUartConfigReport({});
     EXPECT_EQ(m_api.pfnSetFeature(hHandle, report.data(), 9), 0);
     EXPECT_GE(::fcntl(fdOther.Get(), F_GETFD), 0)
         << "the library closed a descriptor it did not own";
@@ -153,7 +153,7 @@ const FailureCase kFailureCases[] = {
          ASSERT_NE(t.Open(), nullptr);
      },
      [](DescriptorTest& t, const BridgeEntryPoints& api) {
-         UartConfigBytes report = MakeUartConfigReport({});
+         UartConfigReport report = MakeUartConfigReport({});
          report[7] = 3; // no such parity
          EXPECT_EQ(api.pfnSetFeature(t.LastHandle(), report.data(), 9), 0);
      }},
@@ -164,9 +164,9 @@ const FailureCase kFailureCases[] = {
          t.StopBridges();
      },
      [](DescriptorTest& t, const BridgeEntryPoints& api) {
-         const UartConfigBytes report = MakeUartConfigReport({});
+         const UartConfigReport report = MakeUartConfigReport({});
          EXPECT_EQ(api.pfnSetFeature(t.LastHandle(), report.data(), 9), 0);
-         UartConfigBytes read{};
+         UartConfigReport read{};
          EXPECT_EQ(api.pfnGetFeature(t.LastHandle(), read.data(), 9), 0);
      }},
     {"FeatureWithoutRoom", [](DescriptorTest& t) { t.StartBridge(); },

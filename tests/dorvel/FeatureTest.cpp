@@ -1,7 +1,7 @@
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/ReportIo.h"
 
-#include "dorvel/UartSettings.h"
+#include "bridge/UartConfigReport.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -20,7 +20,7 @@ protected:
         return vReport;
     }
     static std::vector<std::uint8_t> Bytes(const UartSettings& settings) {
-        const UartConfigBytes report = MakeUartConfigReport(settings);
+        const UartConfigReport report = MakeUartConfigReport(settings);
         return {report.begin(), report.end()};
     }
 };

@@ -3,7 +3,7 @@
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/ReportIo.h"
 
-#include "dorvel/UartSettings.h"
+#include "dorvel/WireTime.h"
 
 #include <fcntl.h>
 
@@ -37,7 +37,7 @@ TEST_P(PacingTest, TakesTheWireTimeOfTheConfiguredSettings) {
         c.ePath == EPath::Loopback ? EUartKind::Loopback : EUartKind::Pty, "", {.bPace = true});
     void* hHandle = OpenAt(0);
     ASSERT_NE(hHandle, nullptr);
-    const UartConfigBytes report = MakeUartConfigReport(c.settings);
+    const UartConfigReport report = MakeUartConfigReport(c.settings);
     ASSERT_EQ(m_api.pfnSetFeature(hHandle, report.data(), 9), 1);
     CUniqueFd fdPty;
     if (c.ePath != EPath::Loopback) {
@@ -80,7 +80,7 @@ protected:
     void* OpenPaced(EUartKind eUart, const UartSettings& settings) {
         m_pBridge = &AddBridge(eUart, "", {.bPace = true});
         void* hHandle = OpenAt(0);
-        const UartConfigBytes report = MakeUartConfigReport(settings);
+        const UartConfigReport report = MakeUartConfigReport(settings);
         EXPECT_EQ(m_api.pfnSetFeature(hHandle, report.data(), 9), 1);
         return hHandle;
     }

@@ -5,7 +5,7 @@
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/ReportIo.h"
 
-#include "dorvel/UartSettings.h"
+#include "bridge/UartConfigReport.h"
 
 #include <fcntl.h>
 #include <optional>
@@ -58,7 +58,7 @@ TEST_P(BlockTest, ReachesASteadyReaderWholeAtOneReportAMillisecond) {
     void* hHandle = OpenAt(0);
     ASSERT_NE(hHandle, nullptr);
     if (c.settings) {
-        const UartConfigBytes report = MakeUartConfigReport(*c.settings);
+        const UartConfigReport report = MakeUartConfigReport(*c.settings);
         ASSERT_EQ(m_api.pfnSetFeature(hHandle, report.data(), 9), 1);
     }
     CUniqueFd fdPty;

@@ -7,7 +7,7 @@
 #include "tests/dorvel/ToolBridge.h"
 #include "tests/support/TempDir.h"
 
-#include "dorvel/UartSettings.h"
+#include "bridge/UartConfigReport.h"
 #include "dorvel/VirtualBridgeDir.h"
 
 #include <algorithm>
@@ -101,7 +101,7 @@ TEST_F(ToolTest, ConfigLineAndTheSettingsSttyShows) {
     const std::string strPty = pTool->Lines().front().substr(std::string("attached cfg ").size());
     void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
     ASSERT_NE(hHandle, nullptr);
-    const UartConfigBytes report = MakeUartConfigReport({57600, 2, EParity::Odd});
+    const UartConfigReport report = MakeUartConfigReport({57600, 2, EParity::Odd});
     EXPECT_EQ(m_api.pfnSetFeature(hHandle, report.data(), 9), 1);
     EXPECT_EQ(pTool->WaitForLine("config"), "config 57600 8O2");
     const std::string strStty = CommandOutput("stty -F " + strPty + " -a");

@@ -1,7 +1,7 @@
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/ReportIo.h"
 
-#include "dorvel/UartSettings.h"
+#include "bridge/UartConfigReport.h"
 
 #include <cerrno>
 #include <csignal>
@@ -71,9 +71,9 @@ TEST_F(UnplugTest, ReadsEndAndWritesAndFeaturesFail) {
     errno = 0;
     EXPECT_EQ(::write(HandleFd(hHandle), report.data(), report.size()), -1);
     EXPECT_EQ(errno, EPIPE) << std::strerror(errno);
-    const UartConfigBytes config = MakeUartConfigReport({});
+    const UartConfigReport config = MakeUartConfigReport({});
     EXPECT_EQ(m_api.pfnSetFeature(hHandle, config.data(), 9), 0);
-    UartConfigBytes read{};
+    UartConfigReport read{};
     EXPECT_EQ(m_api.pfnGetFeature(hHandle, read.data(), 9), 0);
     // The handle is still the library's to close.
     EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);

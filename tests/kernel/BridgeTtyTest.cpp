@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using BridgeTtyGuestTest = CGuestFixture;
 
 ByteVector FeatureBytes(std::uint32_t nBaud) {
-    const UartConfigReport report = BuildUartConfigReportForRate(nBaud, 0, 0);
+    const UartConfigReport report = MakeUartConfigReport({nBaud, 1, EParity::None});
     return ByteVector(report.begin() + 1, report.end());
 }
 

@@ -24,7 +24,7 @@ TEST(BridgeTtyOptionsTest, ValuesComeAfterTheOptionOrAnEqualsSign) {
     EXPECT_EQ(defaults->nBridge, 1);
     EXPECT_EQ(defaults->nBaud, 9600U);
     EXPECT_FALSE(defaults->bTwoStopBits);
-    EXPECT_EQ(defaults->eParity, TtyParity::None);
+    EXPECT_EQ(defaults->eParity, EParity::None);
     EXPECT_EQ(defaults->nBacklogBytes, 16U * 1024 * 1024);
     EXPECT_EQ(defaults->strLink, "");
 
@@ -34,14 +34,14 @@ TEST(BridgeTtyOptionsTest, ValuesComeAfterTheOptionOrAnEqualsSign) {
     ASSERT_TRUE(given);
     EXPECT_EQ(given->nBridge, 3);
     EXPECT_EQ(given->strLink, "/x/y=z");
-    EXPECT_EQ(given->eParity, TtyParity::Even);
+    EXPECT_EQ(given->eParity, EParity::Even);
     EXPECT_EQ(given->nBaud, 250000U);
     EXPECT_TRUE(given->bTwoStopBits);
     EXPECT_EQ(given->nBacklogBytes, 4096U);
 
     const std::optional<BridgeTtyOptions> odd = Parse({"--parity=odd", "--stop-bits=1"});
     ASSERT_TRUE(odd);
-    EXPECT_EQ(odd->eParity, TtyParity::Odd);
+    EXPECT_EQ(odd->eParity, EParity::Odd);
     EXPECT_FALSE(odd->bTwoStopBits);
 }
 

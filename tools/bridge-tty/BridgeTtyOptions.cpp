@@ -56,9 +56,9 @@ bool ApplyValues(const GivenValues& given, BridgeTtyOptions& options, std::strin
         options.nBridge = static_cast<int>(nNumber);
     }
     if (strParity == "odd") {
-        options.eParity = TtyParity::Odd;
+        options.eParity = EParity::Odd;
     } else if (strParity == "even") {
-        options.eParity = TtyParity::Even;
+        options.eParity = EParity::Even;
     } else if (!strParity.empty() && strParity != "none") {
         strError = "--parity is none, odd or even, not " + strParity;
         return false;

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "bridge/UartConfigReport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-
-// The parity the bridge's UART is given; a pseudo-terminal cannot carry one.
-enum class TtyParity : std::uint8_t { None = 0, Odd = 1, Even = 2 };
 
 // Bytes from the bridge that the terminal has not taken yet are kept up to this many by
 // default; the rest are dropped and counted.
@@ -22,7 +21,8 @@ struct BridgeTtyOptions {
     bool bList = false;
     int nBridge = 1;     // --bridge N: the position in the library's walk, from 1
     std::string strLink; // --link PATH: empty for the default in the runtime folder
-    TtyParity eParity = TtyParity::None;
+    // The parity the bridge's UART is given; a pseudo-terminal cannot carry one.
+    EParity eParity = EParity::None;
     std::uint32_t nBaud = 9600; // --baud B: until the terminal program sets its own
     bool bTwoStopBits = false;  // --stop-bits 2
     std::size_t nBacklogBytes = kTerminalBacklogBytes; // --backlog BYTES

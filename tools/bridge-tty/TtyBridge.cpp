@@ -22,10 +22,16 @@ constexpr std::size_t kQueueReports = 4096;
 // holds 63 ms of a full-speed bridge's reports meanwhile.
 constexpr std::chrono::milliseconds kReaderPause{30};
 
+// The terminal program sets the rate and the stop bits; the parity comes from the command
+// line.
+UartSettings UartSettingsOf(const PtyLineSettings& line, EParity eParity) {
+    return {line.nBaud, line.bTwoStopBits ? 2 : 1, eParity};
+}
+
 } // namespace
 
 CTtyBridge::CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, int nPosition,
-                       TtyParity eParity, std::size_t nBacklogBytes, TtyOutput output)
+                       EParity eParity, std::size_t nBacklogBytes, TtyOutput output)
     : m_library(library), m_pty(pty), m_nPosition(nPosition), m_eParity(eParity),
       m_output(std::move(output)), m_connection(library), m_reader(kQueueReports, kReaderPause),
       m_sender({[this] { m_wake.Signal(); }, [this] { Round(false); }}), m_backlog(nBacklogBytes) {}
@@ -191,18 +197,15 @@ void CTtyBridge::FollowLineSettings() {
 
 bool CTtyBridge::Configure(const PtyLineSettings& settings) {
     m_triedSettings = settings;
-    const UartConfigReport report = BuildUartConfigReportForRate(
-        settings.nBaud, settings.bTwoStopBits ? 1 : 0, static_cast<int>(m_eParity));
-    if (settings.nBaud != 0 && m_connection.Configure(report)) {
+    const UartSettings uart = UartSettingsOf(settings, m_eParity);
+    if (settings.nBaud != 0 && m_connection.Configure(MakeUartConfigReport(uart))) {
         m_goodSettings = settings;
-        m_output.fnEvent("config " + DescribeUartConfigReport(report));
+        m_output.fnEvent("config " + FormatUartSettings(uart));
         return true;
     }
-    std::string strError = "the bridge cannot take " + DescribeUartConfigReport(report);
+    std::string strError = "the bridge cannot take " + FormatUartSettings(uart);
     if (m_goodSettings) {
-        strError += "; it keeps " + DescribeUartConfigReport(BuildUartConfigReportForRate(
-                                        m_goodSettings->nBaud, m_goodSettings->bTwoStopBits ? 1 : 0,
-                                        static_cast<int>(m_eParity)));
+        strError += "; it keeps " + FormatUartSettings(UartSettingsOf(*m_goodSettings, m_eParity));
     }
     m_output.fnError(strError);
     return false;

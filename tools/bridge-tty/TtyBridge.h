@@ -29,7 +29,7 @@ struct TtyOutput {
 class CTtyBridge {
 public:
     // nPosition counts from 0 in the library's walk.
-    CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, int nPosition, TtyParity eParity,
+    CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, int nPosition, EParity eParity,
                std::size_t nBacklogBytes, TtyOutput output);
     ~CTtyBridge();
     CTtyBridge(const CTtyBridge&) = delete;
@@ -63,7 +63,7 @@ private:
     const CBridgeLibrary& m_library;
     CSerialPty& m_pty;
     const int m_nPosition;
-    const TtyParity m_eParity;
+    const EParity m_eParity;
     const TtyOutput m_output;
 
     CWakeEvent m_wake;
