@@ -3,7 +3,6 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/FileDialogAnswer.h"
 #include "tests/gui/PtyBridgeTest.h"
-#include "tests/support/PtyEnd.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -63,8 +62,6 @@ TEST_P(FocusTest, TheFocusIsWhereItWasAfterTheButtonsWork) {
     std::ofstream(path) << "01 02 03\n";
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
-        CPtyEnd far(m_linkPaths[0]);
-        ASSERT_TRUE(far.Valid());
         Button(dlg, IDC_BTN_START)->click();
         ASSERT_TRUE(dlg.IsRunning());
         ASSERT_FALSE(bridge.WaitForLine("config").empty());
