@@ -91,10 +91,10 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table) {
     });
     // On a real display server the targets are those of the program in use; the offscreen
     // platform's are kept as they were set.
-    const bool bOnX = QGuiApplication::platformName() == QLatin1String("xcb");
+    const bool bOnDisplay = QGuiApplication::platformName() != QLatin1String("offscreen");
     table.Add("Processor, 115200 baud fed for 10 s (UI thread and reader)", pacedPercent,
-              "% of core", CBenchTable::Goal::AtMost, bOnX ? 1 : 5);
+              "% of core", CBenchTable::Goal::AtMost, bOnDisplay ? 1 : 5);
     table.Add("Processor, idle connection for 10 s", idlePercent, "% of core",
-              CBenchTable::Goal::AtMost, bOnX ? 0.1 : 0.5);
+              CBenchTable::Goal::AtMost, bOnDisplay ? 0.1 : 0.5);
     table.Add("Stop, idle connection (worst of 5)", stopMs, "ms", CBenchTable::Goal::AtMost, 20);
 }

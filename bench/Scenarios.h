@@ -33,3 +33,7 @@ void AddPureFigures(CBenchTable& table);
 // The named measurements (cpu, latency) once more, on an X server of the bench's own with
 // Qt's xcb platform, in a child process; each of its figures is added after "On X: ".
 void AddXFigures(CBenchTable& table, const std::vector<std::string>& names);
+// The same on a Wayland compositor of the bench's own with Qt's wayland platform; each
+// figure is added after "On Wayland: ". The compositor has no seat, so the measurements
+// named must open no pop-up: cpu and latency only set the combo boxes' selections.
+void AddWaylandFigures(CBenchTable& table, const std::vector<std::string>& names);

@@ -2,8 +2,9 @@
 // and prints one table of figures, targets and ratios. Exits 1 when a figure misses.
 // Arguments, if any, name the measurements to run: rx-flood rx-scale cpu latency tx
 // rx-save open-file bridge-tty pure. The processor time and latency figures are taken
-// again on an X server; the bench runs itself for that with --rows first, and then prints
-// its figures as lines for the table of the run that started it.
+// again on an X server and on a Wayland compositor; the bench runs itself for each with
+// --rows first, and then prints its figures as lines for the table of the run that started
+// it.
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/Scenarios.h"
@@ -96,14 +97,15 @@ int main(int argc, char** argv) {
         std::printf("end\n");
         return 0;
     }
-    std::vector<std::string> onX;
+    std::vector<std::string> onDisplay;
     for (const char* name : {"cpu", "latency"}) {
         if (wanted(name)) {
-            onX.emplace_back(name);
+            onDisplay.emplace_back(name);
         }
     }
-    if (!onX.empty()) {
-        AddXFigures(table, onX);
+    if (!onDisplay.empty()) {
+        AddXFigures(table, onDisplay);
+        AddWaylandFigures(table, onDisplay);
     }
 
     // 3. The table.

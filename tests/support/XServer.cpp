@@ -1,14 +1,13 @@
 #include "tests/support/XServer.h"
 
 #include <chrono>
-#include <unistd.h>
 
 namespace {
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 }
 
 bool CXServer::Available() {
-    return ::access(kXvfb, X_OK) == 0;
+    return Installed(kXvfb);
 }
 
 CXServer::CXServer() {
@@ -17,11 +16,11 @@ CXServer::CXServer() {
     }
     // -displayfd writes the number of the first free display once the server takes
     // connections; the screen is larger than the dialog, as the offscreen one is.
-    m_pServer = std::make_unique<CChildProcess>(
-        kXvfb, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1600x1200x24",
-                                        "-nolisten", "tcp", "-noreset"});
-    const std::string number = m_pServer->WaitForLine("", 0, std::chrono::seconds(30));
+    CChildProcess& server = Run(
+        kXvfb, {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"});
+    const std::string number = server.WaitForLine("", 0, std::chrono::seconds(30));
     if (!number.empty()) {
         m_display = ":" + number;
+        SetClientEnvironment({{"DISPLAY", m_display}, {"QT_QPA_PLATFORM", "xcb"}});
     }
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/DisplayServer.h"
 
-#include <memory>
 #include <string>
 
-// An X server of a test's or the bench's own, Xvfb, on a display number it picks itself, so
-// that windows run on a real display server with Qt's xcb platform. It goes with the object.
-class CXServer {
+// An X server, Xvfb, on a display number it picks itself; windows run there with Qt's xcb
+// platform.
+class CXServer : public CDisplayServer {
 public:
     // False when Xvfb is not installed.
     static bool Available();
@@ -17,6 +16,5 @@ public:
     const std::string& Display() const { return m_display; }
 
 private:
-    std::unique_ptr<CChildProcess> m_pServer;
     std::string m_display;
 };
