@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -46,6 +47,10 @@ struct FocusCase {
     bool bMoveFocusMeanwhile; // the user moves the focus to the baud combo during the work
     int expectedFocusId;
 };
+
+void PrintTo(const FocusCase& focusCase, std::ostream* os) {
+    *os << focusCase.name;
+}
 
 const FocusCase kFocusCases[] = {
     {"WriteTxKeepsIt", IDC_BTN_WRITETX, false, IDC_BTN_WRITETX},
