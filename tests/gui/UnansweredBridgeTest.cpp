@@ -104,4 +104,29 @@ TEST_F(UnansweredBridgeTest, WhatTheUserDoesDuringASlowStartIsTakenInOrder) {
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
 
+// A window closed while the bridge takes its time ends with nothing open and nothing said,
+// even when the bridge then takes the settings; a Refresh meanwhile walks no bridge.
+TEST_F(UnansweredBridgeTest, ClosingTheWindowDuringASlowStartLeavesNothingOpen) {
+    CChildProcess& bridge = AttachPty();
+    CTavrinDlg dlg;
+    RunDialog(dlg, [&] {
+        CStoppedProcess stopped(bridge.Pid());
+        QTimer::singleShot(100, [&] {
+            Button(dlg, IDC_BTN_REFRESH)->click();
+            dlg.GetWidget()->close();
+        });
+        QTimer::singleShot(300, [&] { stopped.Continue(); });
+        Button(dlg, IDC_BTN_START)->click();
+        EXPECT_TRUE(dlg.IsEnding());
+        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_FALSE(dlg.IsBridgeOpen());
+        EXPECT_FALSE(dlg.IsReaderRunning());
+    });
+    // The refresh's handle, then the start's two: no second walk.
+    EXPECT_TRUE(PumpUntil([&] {
+        return bridge.CountLines("open") == 3 && bridge.CountLines("close") == 3;
+    })) << bridge.Summary();
+    EXPECT_TRUE(m_boxes.Texts().isEmpty()) << m_boxes.Texts().join("; ").toStdString();
+}
+
 } // namespace
