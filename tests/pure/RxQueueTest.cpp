@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -92,12 +94,17 @@ TEST(RxQueueTest, CloseReleasesAPushWaitingForRoom) {
 TEST(RxQueueTest, EveryReportArrivesOnceAndInOrderThroughAFullQueue) {
     constexpr std::uint32_t kReports = 200000;
     CRxQueue queue(64);
-    std::atomic<int> nNotices{0};
+    // A notice count under a lock rather than std::atomic::wait, which deadlocks with
+    // mingw-w64's GCC 12.
+    std::mutex noticeMutex;
+    std::condition_variable noticed;
+    int nNotices = 0;
     std::thread reader([&] {
         for (std::uint32_t n = 0; n < kReports; ++n) {
             if (queue.Push(NumberedReport(n)) == Push::QueuedNotify) {
-                nNotices.fetch_add(1);
-                nNotices.notify_one();
+                const std::lock_guard lock(noticeMutex);
+                ++nNotices;
+                noticed.notify_one();
             }
         }
     });
@@ -105,8 +112,11 @@ TEST(RxQueueTest, EveryReportArrivesOnceAndInOrderThroughAFullQueue) {
     std::uint32_t nExpected = 0;
     int nNoticesSeen = 0;
     while (nExpected < kReports) {
-        nNotices.wait(nNoticesSeen);
-        nNoticesSeen = nNotices.load();
+        {
+            std::unique_lock lock(noticeMutex);
+            noticed.wait(lock, [&] { return nNotices != nNoticesSeen; });
+            nNoticesSeen = nNotices;
+        }
         // Take until a take finds nothing and the notice request holds.
         for (;;) {
             queue.TakeAll(taken);
