@@ -11,7 +11,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The tests, gtest_discover_tests included, run the programs through Wine; cmake/Windows.cmake
 # gives it the build folder's own prefix.
-find_program(TAVRIN_WINE NAMES wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(TAVRIN_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVRIN_WINE})
+if(NOT TAVRIN_MINGW_NO_WINE)
+    find_program(TAVRIN_WINE NAMES wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+    if(TAVRIN_WINE)
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVRIN_WINE})
+    endif()
 endif()
