@@ -99,9 +99,9 @@ void CVirtualBridge::Stop() {
     ::SetEvent(m_hStop.Get());
 }
 
-void CVirtualBridge::Run() {
+void CVirtualBridge::Run(HANDLE hStop) {
     for (;;) {
-        std::vector<HANDLE> vWaits = Waits();
+        std::vector<HANDLE> vWaits = Waits(hStop);
         const std::optional<Clock::time_point> deadline = NextDeadline();
         DWORD nTimeout = deadline ? MillisecondsUntil(*deadline) : INFINITE;
         if (vWaits.size() > MAXIMUM_WAIT_OBJECTS) {
@@ -113,7 +113,8 @@ void CVirtualBridge::Run() {
             Warning("waiting for events failed: " + SystemReason(::GetLastError()));
             break;
         }
-        if (::WaitForSingleObject(m_hStop.Get(), 0) == WAIT_OBJECT_0) {
+        if (::WaitForSingleObject(m_hStop.Get(), 0) == WAIT_OBJECT_0 ||
+            (hStop != nullptr && ::WaitForSingleObject(hStop, 0) == WAIT_OBJECT_0)) {
             break;
         }
         AcceptHandles();
@@ -134,8 +135,11 @@ void CVirtualBridge::Run() {
     Unplug();
 }
 
-std::vector<HANDLE> CVirtualBridge::Waits() const {
+std::vector<HANDLE> CVirtualBridge::Waits(HANDLE hStop) const {
     std::vector<HANDLE> vWaits{m_hStop.Get(), m_handles.Event(), m_control.Event()};
+    if (hStop != nullptr) {
+        vWaits.push_back(hStop);
+    }
     // The UART's news is wanted only while there is room for its bytes or bytes for it:
     // otherwise its event would stay set and the loop would spin.
     if (m_hUartEvent != nullptr && (m_wire.RxHasRoom() || m_wire.HasTxReady())) {

@@ -38,9 +38,10 @@ public:
     // a message that names the path and the system's reason.
     bool Attach(const std::wstring& strDir, const std::string& strName, std::string& strError);
 
-    // Serves the handles until Stop(), then unplugs: the file goes and every handle's pipe
-    // instance is closed, so their reads and writes fail with a broken pipe.
-    void Run();
+    // Serves the handles until Stop(), or until hStop (when given) is set, then unplugs:
+    // the file goes and every handle's pipe instance is closed, so their reads and writes
+    // fail with a broken pipe.
+    void Run(HANDLE hStop = nullptr);
     // Callable from any thread, a console control handler's too, also before Run().
     void Stop();
 
@@ -48,7 +49,7 @@ public:
     const std::wstring& PipeName() const { return m_strPipe; }
 
 private:
-    std::vector<HANDLE> Waits() const;
+    std::vector<HANDLE> Waits(HANDLE hStop) const;
     std::optional<Clock::time_point> NextDeadline() const;
 
     void AcceptHandles();

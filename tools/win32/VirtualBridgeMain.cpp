@@ -18,30 +18,32 @@
 
 namespace {
 
-// The bridge that Ctrl+C and the end of standard input stop. The console's control
-// handler runs on a thread of its own, and can reach nothing but a process-wide value.
-std::atomic<CVirtualBridge*> g_pBridge{nullptr};
+// The event that Ctrl+C sets. The console's control handler runs on a thread of its own
+// and can reach nothing but a process-wide value; the event outlives the bridge.
+std::atomic<HANDLE> g_hStop{nullptr};
 
 BOOL WINAPI OnConsoleControl(DWORD nEvent) {
     if (nEvent != CTRL_C_EVENT && nEvent != CTRL_BREAK_EVENT && nEvent != CTRL_CLOSE_EVENT) {
         return FALSE;
     }
-    if (CVirtualBridge* pBridge = g_pBridge.load()) {
-        pBridge->Stop();
-    }
+    ::SetEvent(g_hStop.load());
     return TRUE;
 }
 
-// Runs on a thread of its own: reads standard input until it ends, then stops the bridge.
-DWORD WINAPI WatchStandardInput(void* pInput) {
+struct InputWatch {
+    HANDLE hInput;
+    HANDLE hStop;
+};
+
+// Runs on a thread of its own: reads standard input until it ends, then sets the stop
+// event.
+DWORD WINAPI WatchStandardInput(void* pWatch) {
+    const InputWatch watch = *static_cast<const InputWatch*>(pWatch);
     char buffer[256];
     DWORD nRead = 0;
-    while (::ReadFile(static_cast<HANDLE>(pInput), buffer, sizeof(buffer), &nRead, nullptr) &&
-           nRead > 0) {
+    while (::ReadFile(watch.hInput, buffer, sizeof(buffer), &nRead, nullptr) && nRead > 0) {
     }
-    if (CVirtualBridge* pBridge = g_pBridge.load()) {
-        pBridge->Stop();
-    }
+    ::SetEvent(watch.hStop);
     return 0;
 }
 
@@ -92,18 +94,19 @@ int main(int argc, char** argv) {
 
     // 4. What stops it: Ctrl+C, and the end of standard input when that is a pipe (a
     // console's input ends only when the user asks, and a file's at once). The watcher may
-    // be blocked in its read when the bridge stops; the process's end ends it.
-    g_pBridge = &bridge;
+    // be blocked in its read when the bridge stops; the process's end ends it, and the
+    // event it sets is never closed before then.
+    static const CUniqueHandle hStop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    g_hStop = hStop.Get();
     ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-    const HANDLE hInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    static InputWatch watch{::GetStdHandle(STD_INPUT_HANDLE), hStop.Get()};
     CUniqueHandle hWatcher;
-    if (hInput != nullptr && hInput != INVALID_HANDLE_VALUE &&
-        ::GetFileType(hInput) == FILE_TYPE_PIPE) {
-        hWatcher.Reset(::CreateThread(nullptr, 0, WatchStandardInput, hInput, 0, nullptr));
+    if (watch.hInput != nullptr && watch.hInput != INVALID_HANDLE_VALUE &&
+        ::GetFileType(watch.hInput) == FILE_TYPE_PIPE) {
+        hWatcher.Reset(::CreateThread(nullptr, 0, WatchStandardInput, &watch, 0, nullptr));
     }
 
     // 5. Serve until stopped, then unplug.
-    bridge.Run();
-    g_pBridge = nullptr;
+    bridge.Run(hStop.Get());
     return 0;
 }

@@ -59,6 +59,21 @@ TEST_F(DataTest, EveryHandleReceivesEveryReportInOrder) {
     }
 }
 
+// The bridge waits on at most 64 events at once; with this many handles it has more.
+TEST_F(DataTest, HandlesBeyondTheBridgesWaitLimitAllReceiveEveryReport) {
+    std::vector<void*> vHandles{m_hHandle};
+    while (vHandles.size() < 40) {
+        vHandles.push_back(OpenAt(0));
+        ASSERT_NE(vHandles.back(), nullptr) << vHandles.size();
+    }
+    for (const std::string strText : {"first", "second"}) {
+        ASSERT_EQ(WriteReport(vHandles.back(), OutputReport(strText)), ERROR_SUCCESS);
+        for (std::size_t i = 0; i < vHandles.size(); ++i) {
+            EXPECT_EQ(ReadReport(vHandles[i], 5s).vBytes, InputReport(strText)) << i;
+        }
+    }
+}
+
 struct BadWrite {
     const char* name;
     std::vector<std::uint8_t> vBytes;
