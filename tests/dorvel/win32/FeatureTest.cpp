@@ -71,6 +71,11 @@ TEST_F(FeatureTest, BuffersTooSmallAreRefused) {
     EXPECT_EQ(m_api.pfnSetFeature(m_hHandle, report, 0), 0);
 }
 
+TEST_F(FeatureTest, BridgeHasNoFeatureReportButIdentifierZero) {
+    std::uint8_t report[9]{1};
+    EXPECT_EQ(m_api.pfnGetFeature(m_hHandle, report, 9), 0);
+}
+
 TEST_F(FeatureTest, ReportTheBridgeCannotTakeIsRefused) {
     UartConfigReport report = MakeUartConfigReport({9600, 1, EParity::None});
     report[7] = 7; // no such parity

@@ -63,6 +63,20 @@ TEST_F(WalkTest, FileOfAGoneBridgeIsSkipped) {
     EXPECT_EQ(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
 }
 
+// A file may name only a bridge's pipe: one that names any other pipe, even a served one,
+// never reaches a handle.
+TEST_F(WalkTest, FileNamingAnotherPipeIsIgnored) {
+    const wchar_t* pszForeign = L"\\\\.\\pipe\\tavrin-test-foreign";
+    const CUniqueHandle hServer(::CreateNamedPipeW(
+        pszForeign, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+        PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr));
+    ASSERT_TRUE(hServer.IsValid());
+    std::ofstream(std::filesystem::path(Dir()) / "foreign.bridge")
+        << "\\\\.\\pipe\\tavrin-test-foreign\r\n";
+    EXPECT_EQ(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
+    EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 0);
+}
+
 TEST_F(WalkTest, ExistCountsOnlyABridgeThatAnswers) {
     WriteStaleFile("gone");
     EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 0);
