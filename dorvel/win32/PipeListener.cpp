@@ -4,16 +4,16 @@
 
 bool CPipeListener::Listen(const std::wstring& strPipe, std::string& strError) {
     m_strPipe = strPipe;
-    return WaitForClient(true, strError);
+    return m_security.Make(strError) && WaitForClient(true, strError);
 }
 
 bool CPipeListener::WaitForClient(bool bFirst, std::string& strError) {
     const DWORD nOpenMode =
         PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (bFirst ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
-    m_hPipe = CUniqueHandle(::CreateNamedPipeW(m_strPipe.c_str(), nOpenMode,
-                                               PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE |
-                                                   PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                                               PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr));
+    m_hPipe = CUniqueHandle(::CreateNamedPipeW(
+        m_strPipe.c_str(), nOpenMode,
+        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+        PIPE_UNLIMITED_INSTANCES, 0, 0, 0, m_security.Attributes()));
     if (!m_hPipe.IsValid() || !m_connect.IsValid()) {
         strError =
             "cannot create the pipe " + Narrow(m_strPipe) + ": " + SystemReason(::GetLastError());

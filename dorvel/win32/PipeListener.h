@@ -1,15 +1,16 @@
 #pragma once
 
 #include "dorvel/win32/OverlappedOp.h"
+#include "dorvel/win32/PipeSecurity.h"
 #include "platform/win32/UniqueHandle.h"
 
 #include <string>
 
 // The listening end of one of a bridge's pipes: always one instance waiting for the next
-// client, in message mode, for local clients only, with the default security of the
-// bridge's user (its owner, the system and administrators). Its buffers are empty, so a
-// write to a client completes only once the client has read it, and a client's write
-// only once the bridge has: what is unread stays countable, as a HID driver's queue is.
+// client, in message mode, for local clients only, that only the bridge's user may open. Its
+// buffers are empty, so a write to a client completes only once the client has read it, and a
+// client's write only once the bridge has: what is unread stays countable, as a HID driver's queue
+// is.
 class CPipeListener {
 public:
     // False with a message naming the pipe and the system's reason. The first instance of
@@ -28,6 +29,7 @@ private:
     bool WaitForClient(bool bFirst, std::string& strError);
 
     std::wstring m_strPipe;
+    CPipeSecurity m_security;
     CUniqueHandle m_hPipe;
     COverlappedOp m_connect;
     bool m_bConnectedEarly = false;

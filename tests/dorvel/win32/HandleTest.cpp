@@ -1,6 +1,10 @@
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
 
+#include <aclapi.h>
+
+#include <vector>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -38,6 +42,41 @@ TEST_F(HandleTest, ClosingOneHandleLeavesTheOthersWorking) {
     EXPECT_EQ(m_api.pfnCloseHIDDevice(hFirst), 1);
     ASSERT_EQ(WriteReport(hSecond, OutputReport("still here")), ERROR_SUCCESS);
     EXPECT_EQ(ReadReport(hSecond, 5s).vBytes, InputReport("still here"));
+}
+
+// The user this test runs as.
+std::vector<std::uint8_t> OurTokenUser() {
+    HANDLE hToken = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &hToken);
+    const CUniqueHandle token(hToken);
+    DWORD nSize = 0;
+    ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &nSize);
+    std::vector<std::uint8_t> vBuffer(nSize);
+    ::GetTokenInformation(token.Get(), TokenUser, vBuffer.data(), nSize, &nSize);
+    return vBuffer;
+}
+
+// Pipe names can be listed, and a pipe's default security lets everyone read: the
+// bridge's pipe must let only its own user in.
+TEST_F(HandleTest, OnlyTheBridgesUserMayOpenItsPipe) {
+    Attach("a");
+    void* hHandle = OpenAt(0);
+    ASSERT_NE(hHandle, nullptr);
+    PACL pDacl = nullptr;
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    ASSERT_EQ(::GetSecurityInfo(hHandle, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &pDacl, nullptr, &pDescriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_NE(pDacl, nullptr);
+    EXPECT_EQ(pDacl->AceCount, 1);
+    void* pAce = nullptr;
+    ASSERT_TRUE(::GetAce(pDacl, 0, &pAce));
+    const auto* pAllowed = static_cast<const ACCESS_ALLOWED_ACE*>(pAce);
+    EXPECT_EQ(pAllowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+    std::vector<std::uint8_t> vUser = OurTokenUser();
+    EXPECT_TRUE(::EqualSid(const_cast<DWORD*>(&pAllowed->SidStart),
+                           reinterpret_cast<TOKEN_USER*>(vUser.data())->User.Sid));
+    ::LocalFree(pDescriptor);
 }
 
 } // namespace
