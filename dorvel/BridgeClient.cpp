@@ -58,7 +58,7 @@ std::size_t CBridgeClient::UnreadReports() const {
 
 void CBridgeClient::Deliver(std::span<const std::uint8_t> report) {
     if (UnreadReports() >= kHandleQueueReports) {
-        ++m_nPendingDrops;
+        m_drops.Count();
         return;
     }
     const ssize_t nSent =
@@ -66,7 +66,7 @@ void CBridgeClient::Deliver(std::span<const std::uint8_t> report) {
     // A handle that has gone away is noticed by the event loop's hang-up; only a full
     // socket counts as a drop.
     if (nSent < 0 && (errno == EAGAIN || errno == ENOBUFS)) {
-        ++m_nPendingDrops;
+        m_drops.Count();
     }
 }
 
@@ -106,22 +106,4 @@ CBridgeClient::EReceive CBridgeClient::Receive(ClientPacket& packet) {
     packet.vBytes.resize(static_cast<std::size_t>(nRead));
     packet.bTruncated = (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0;
     return EReceive::Packet;
-}
-
-bool CBridgeClient::DropLineDue(Clock::time_point now) const {
-    return m_nPendingDrops > 0 && now >= m_tNextDropLine;
-}
-
-std::uint64_t CBridgeClient::TakeDrops(Clock::time_point now) {
-    const std::uint64_t nDrops = m_nPendingDrops;
-    m_nPendingDrops = 0;
-    m_tNextDropLine = now + kDropLineInterval;
-    return nDrops;
-}
-
-std::optional<CBridgeClient::Clock::time_point> CBridgeClient::NextDropLine() const {
-    if (m_nPendingDrops == 0) {
-        return std::nullopt;
-    }
-    return m_tNextDropLine;
 }

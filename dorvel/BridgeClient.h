@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dorvel/DropTally.h"
 #include "dorvel/VirtualProtocol.h"
 #include "platform/posix/UniqueFd.h"
 
@@ -37,14 +38,11 @@ public:
     // the packet closes them. An empty packet is a packet, not a close.
     EReceive Receive(ClientPacket& packet);
 
-    // Drops not yet reported, and whether the time has come to report them: at once for
-    // the first of a burst, then at most once every kDropLineInterval.
-    bool DropLineDue(Clock::time_point now) const;
-    std::uint64_t TakeDrops(Clock::time_point now);
-    std::uint64_t PendingDrops() const { return m_nPendingDrops; }
-    std::optional<Clock::time_point> NextDropLine() const;
-
-    static constexpr std::chrono::milliseconds kDropLineInterval{100};
+    // Drops not yet reported, and whether the time has come to report them.
+    bool DropLineDue(Clock::time_point now) const { return m_drops.LineDue(now); }
+    std::uint64_t TakeDrops(Clock::time_point now) { return m_drops.Take(now); }
+    std::uint64_t PendingDrops() const { return m_drops.Pending(); }
+    std::optional<Clock::time_point> NextDropLine() const { return m_drops.NextLine(); }
     // Descriptors a packet may bring and still be seen whole: more than a request carries,
     // so that a packet with too many shows as such. The kernel closes any beyond these.
     static constexpr std::size_t kMaxAttachedSeen = 4;
@@ -55,8 +53,7 @@ private:
     CUniqueFd m_fd;
     std::size_t m_nPacketCost;
     bool m_bTellsEmptyPackets = false;
-    std::uint64_t m_nPendingDrops = 0;
-    Clock::time_point m_tNextDropLine{};
+    CDropTally m_drops;
 };
 
 // The socket's own queue is the handle's queue, as the kernel's list is for a hidraw

@@ -1,9 +1,11 @@
 #include "dorvel/DorvelState.h"
 
+#include "dorvel/BridgeWalk.h"
 #include "dorvel/HidrawBridges.h"
 #include "dorvel/VirtualBridgeClient.h"
 
 #include <cstddef>
+#include <set>
 #include <span>
 #include <sys/stat.h>
 
@@ -15,6 +17,34 @@ std::uint32_t AsId(std::int32_t nId) {
 
 } // namespace
 
+// A handle is a descriptor in a pointer.
+struct CDorvelState::Handles {
+    // The descriptor of a handle this library handed out and has not closed, or -1.
+    int OpenFd(void* hHandle) const {
+        const auto nValue = reinterpret_cast<std::intptr_t>(hHandle);
+        if (nValue < 3 || nValue > std::intptr_t{INT32_MAX}) {
+            return -1;
+        }
+        const int nFd = static_cast<int>(nValue);
+        return setOpen.contains(nFd) ? nFd : -1;
+    }
+
+    void* HandOut(CUniqueFd fd) {
+        if (!fd.IsValid()) {
+            return nullptr;
+        }
+        setOpen.insert(fd.Get());
+        return reinterpret_cast<void*>(static_cast<std::intptr_t>(fd.Release()));
+    }
+
+    CBridgeWalk walk;
+    std::set<int> setOpen;
+};
+
+CDorvelState::CDorvelState() : m_pHandles(std::make_unique<Handles>()) {}
+
+CDorvelState::~CDorvelState() = default;
+
 CDorvelState& CDorvelState::Instance() {
     static CDorvelState state;
     return state;
@@ -23,22 +53,22 @@ CDorvelState& CDorvelState::Instance() {
 void* CDorvelState::OpenFirst(std::int32_t nVendor, std::int32_t nProduct) {
     std::vector<BridgeEntry> vEntries = ListAttachedBridges(AsId(nVendor), AsId(nProduct));
     const std::lock_guard lock(m_mutex);
-    m_walk.Start(std::move(vEntries));
-    return HandOut(m_walk.OpenNext());
+    m_pHandles->walk.Start(std::move(vEntries));
+    return m_pHandles->HandOut(m_pHandles->walk.OpenNext());
 }
 
 void* CDorvelState::OpenNext() {
     const std::lock_guard lock(m_mutex);
-    return HandOut(m_walk.OpenNext());
+    return m_pHandles->HandOut(m_pHandles->walk.OpenNext());
 }
 
 std::int32_t CDorvelState::Close(void* hHandle) {
     const std::lock_guard lock(m_mutex);
-    const int nFd = OpenHandleFd(hHandle);
+    const int nFd = m_pHandles->OpenFd(hHandle);
     if (nFd < 0) {
         return 0;
     }
-    m_setOpen.erase(nFd);
+    m_pHandles->setOpen.erase(nFd);
     CUniqueFd(nFd).Reset();
     return 1;
 }
@@ -46,7 +76,7 @@ std::int32_t CDorvelState::Close(void* hHandle) {
 std::int32_t CDorvelState::SetFeature(void* hHandle, const std::uint8_t* pReport,
                                       std::int32_t nLength) {
     const std::lock_guard lock(m_mutex);
-    const int nFd = OpenHandleFd(hHandle);
+    const int nFd = m_pHandles->OpenFd(hHandle);
     if (nFd < 0 || pReport == nullptr || nLength <= 0) {
         return 0;
     }
@@ -62,7 +92,7 @@ std::int32_t CDorvelState::SetFeature(void* hHandle, const std::uint8_t* pReport
 
 std::int32_t CDorvelState::GetFeature(void* hHandle, std::uint8_t* pReport, std::int32_t nLength) {
     const std::lock_guard lock(m_mutex);
-    const int nFd = OpenHandleFd(hHandle);
+    const int nFd = m_pHandles->OpenFd(hHandle);
     if (nFd < 0 || pReport == nullptr || nLength <= 0) {
         return 0;
     }
@@ -85,21 +115,4 @@ std::int32_t CDorvelState::Exist(std::int32_t nVendor, std::int32_t nProduct) {
         }
     }
     return 0;
-}
-
-int CDorvelState::OpenHandleFd(void* hHandle) const {
-    const auto nValue = reinterpret_cast<std::intptr_t>(hHandle);
-    if (nValue < 3 || nValue > std::intptr_t{INT32_MAX}) {
-        return -1;
-    }
-    const int nFd = static_cast<int>(nValue);
-    return m_setOpen.contains(nFd) ? nFd : -1;
-}
-
-void* CDorvelState::HandOut(CUniqueFd fd) {
-    if (!fd.IsValid()) {
-        return nullptr;
-    }
-    m_setOpen.insert(fd.Get());
-    return reinterpret_cast<void*>(static_cast<std::intptr_t>(fd.Release()));
 }

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "dorvel/BridgeWalk.h"
-
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <set>
 
 // What the entry points share: the walk and the handles handed out. The application
-// calls from one thread; the lock is there so that no other use can tear the state.
+// calls from one thread; the lock is there so that no other use can tear the state. How
+// a walk finds bridges and what a handle is belong to each system (Handles, in
+// DorvelState.cpp here and in win32/DorvelState.cpp).
 class CDorvelState {
 public:
     static CDorvelState& Instance();
+
+    CDorvelState(const CDorvelState&) = delete;
+    CDorvelState& operator=(const CDorvelState&) = delete;
+    ~CDorvelState();
 
     void* OpenFirst(std::int32_t nVendor, std::int32_t nProduct);
     void* OpenNext();
@@ -20,12 +24,12 @@ public:
     std::int32_t Exist(std::int32_t nVendor, std::int32_t nProduct);
 
 private:
-    // Called with m_mutex held. The descriptor of a handle this library handed out and has
-    // not closed, or -1: a stale or foreign value must never reach another descriptor.
-    int OpenHandleFd(void* hHandle) const;
-    void* HandOut(CUniqueFd fd);
+    CDorvelState();
+
+    // The walk and the set of handles this library handed out and has not closed: a stale
+    // or foreign value must never reach another handle. Used with m_mutex held.
+    struct Handles;
 
     std::mutex m_mutex;
-    CBridgeWalk m_walk;
-    std::set<int> m_setOpen;
+    std::unique_ptr<Handles> m_pHandles;
 };

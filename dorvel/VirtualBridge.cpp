@@ -1,7 +1,6 @@
 #include "dorvel/VirtualBridge.h"
 
 #include "dorvel/VirtualBridgeDir.h"
-#include "dorvel/WireTime.h"
 
 #include <algorithm>
 #include <array>
@@ -15,19 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Bytes the bridge holds in either direction; beyond this it stops taking output reports
-// (a handle's writes then wait, as on a busy device) or stops reading the UART (the
-// pseudo-terminal's writer then waits, as with flow control).
-constexpr std::size_t kWireLimit = 4096;
-// A paced UART drains slowly; like a device's small transmit FIFO, the bridge then takes
-// output reports only while few bytes wait, so a writer's reports complete at about the
-// pace of the wire.
-constexpr std::size_t kPacedTxLimit = 64;
-// A full-speed USB device's interrupt-IN endpoint is polled once a frame, every
-// millisecond: one input report at the most, with up to 31 of the bytes that arrived
-// meanwhile. A handle's queue of 63 reports thus lasts its reader 63 ms.
-constexpr std::chrono::milliseconds kPollInterval{1};
 
 // Names made for a bridge without --serial sort by attach time: vb-YYYYMMDDTHHMMSS.nnnnnnnnnZ.
 std::string MakeUniqueName() {
@@ -51,7 +37,7 @@ timespec ToTimespec(std::chrono::nanoseconds duration) {
 
 CVirtualBridge::CVirtualBridge(std::unique_ptr<CUart> pUart, VirtualBridgeSinks sinks,
                                VirtualBridgeTiming timing)
-    : m_pUart(std::move(pUart)), m_sinks(std::move(sinks)), m_timing(timing),
+    : m_wire(std::move(pUart), timing), m_sinks(std::move(sinks)),
       m_fdStop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_nPacketCost(MeasureInputReportCost()) {}
 
 CVirtualBridge::~CVirtualBridge() = default;
@@ -74,10 +60,8 @@ bool CVirtualBridge::Attach(const std::string& strDir, const std::string& strNam
     for (int nTry = 0; nTry < nTries; ++nTry) {
         m_strName = strName.empty() ? MakeUniqueName() : strName;
         if (m_socket.Listen(strDir, m_strName, strError)) {
-            // The UART starts at the bridge's power-on settings, 9600 8N1.
-            m_pUart->Apply(m_settings);
-            ApplySettings(m_settings);
-            Event("attached " + m_strName + ' ' + m_pUart->Describe());
+            m_wire.PowerOn();
+            Event("attached " + m_strName + ' ' + m_wire.Uart().Describe());
             return true;
         }
     }
@@ -104,15 +88,15 @@ void CVirtualBridge::Run(int nStopFd) {
         vPoll.push_back({m_fdStop.Get(), POLLIN, 0});
         vPoll.push_back({m_socket.Fd(), POLLIN, 0});
         short nUartEvents = 0;
-        if (RxHeld() < kWireLimit) {
+        if (m_wire.RxHasRoom()) {
             nUartEvents |= POLLIN;
         }
-        if (!m_vTxReady.empty()) {
+        if (m_wire.HasTxReady()) {
             nUartEvents |= POLLOUT;
         }
-        vPoll.push_back({m_pUart->PollFd(), nUartEvents, 0});
+        vPoll.push_back({m_wire.Uart().PollFd(), nUartEvents, 0});
         // A handle's hang-up is reported even while its packets are not wanted.
-        const short nClientEvents = TxHasRoom() ? POLLIN : 0;
+        const short nClientEvents = m_wire.TxHasRoom() ? POLLIN : 0;
         for (const auto& pClient : m_vClients) {
             vPoll.push_back({pClient->Fd(), nClientEvents, 0});
         }
@@ -135,14 +119,14 @@ void CVirtualBridge::Run(int nStopFd) {
         }
         ServeHandles(vPoll, kFirstClient, nPolledClients);
         Clock::time_point now = Clock::now();
-        SendToUart(now);
-        if (m_pUart->PollFd() >= 0 && (vPoll[kUart].revents & (POLLIN | POLLHUP)) != 0) {
-            ReceiveFromUart(now);
+        m_wire.SendToUart(now);
+        if (m_wire.Uart().PollFd() >= 0 && (vPoll[kUart].revents & (POLLIN | POLLHUP)) != 0) {
+            m_wire.ReceiveFromUart(now);
         }
         now = Clock::now();
         DeliverInputReports(now);
-        if (m_pUart->PollFd() < 0) {
-            CarryThroughLoopback(now);
+        if (m_wire.Uart().PollFd() < 0) {
+            m_wire.CarryThroughLoopback(now);
         }
         ReportDrops(now);
     }
@@ -151,35 +135,13 @@ void CVirtualBridge::Run(int nStopFd) {
     m_vClients.clear();
 }
 
-bool CVirtualBridge::TxHasRoom() const {
-    return m_txWire.Waiting() + m_vTxReady.size() < (m_timing.bPace ? kPacedTxLimit : kWireLimit);
-}
-
-std::size_t CVirtualBridge::RxHeld() const {
-    return m_rxWire.Waiting() + m_vRxArrived.size();
-}
-
-void CVirtualBridge::ApplySettings(const UartSettings& settings) {
-    m_settings = settings;
-    const std::chrono::nanoseconds byteTime =
-        m_timing.bPace ? WireByteTime(settings) : std::chrono::nanoseconds(0);
-    m_txWire.SetByteTime(byteTime);
-    m_rxWire.SetByteTime(byteTime);
-}
-
 std::optional<CVirtualBridge::Clock::time_point> CVirtualBridge::NextDeadline() const {
-    std::optional<Clock::time_point> deadline;
+    std::optional<Clock::time_point> deadline = m_wire.NextDeadline();
     const auto consider = [&deadline](std::optional<Clock::time_point> candidate) {
         if (candidate && (!deadline || *candidate < *deadline)) {
             deadline = candidate;
         }
     };
-    consider(m_txWire.NextDone());
-    consider(m_rxWire.NextDone());
-    if (!m_vRxArrived.empty()) {
-        // Never advanced when flooding: then the bytes go out at once.
-        consider(m_tNextPoll);
-    }
     for (const auto& pClient : m_vClients) {
         consider(pClient->NextDropLine());
     }
@@ -212,7 +174,7 @@ void CVirtualBridge::ServeHandles(const std::vector<pollfd>& vPoll, std::size_t 
         }
         // What a handle wrote before it closed still reaches the UART, in order.
         CBridgeClient::EReceive eResult = CBridgeClient::EReceive::Empty;
-        while ((bHungUp || TxHasRoom()) &&
+        while ((bHungUp || m_wire.TxHasRoom()) &&
                (eResult = m_vClients[i]->Receive(packet)) == CBridgeClient::EReceive::Packet) {
             HandlePacket(packet);
             packet.vAttached.clear(); // answered or dropped: the bridge keeps none of them
@@ -238,19 +200,10 @@ void CVirtualBridge::HandlePacket(ClientPacket& packet) {
         return;
     }
     if (packet.vBytes.size() == kOutputReportSize && packet.vAttached.empty()) {
-        // The bridge's reports have no identifiers: hidraw would hand a device all 33 bytes
-        // of a report that starts with any other, which no output report of it matches.
-        if (packet.vBytes[0] != 0) {
-            DropPacket("an output report with report identifier " +
-                       std::to_string(packet.vBytes[0]));
-            return;
+        if (const std::optional<std::string> strWhy =
+                m_wire.TakeOutputReport(packet.vBytes, Clock::now())) {
+            DropPacket(*strWhy);
         }
-        const std::size_t nPayload = packet.vBytes[1];
-        if (nPayload < 1 || nPayload > kMaxReportPayload) {
-            DropPacket("an output report with payload length " + std::to_string(nPayload));
-            return;
-        }
-        m_txWire.Push(packet.vBytes.data() + 2, nPayload, Clock::now());
         return;
     }
     const std::optional<ControlRequest> request = DecodeControlRequest(packet.vBytes);
@@ -262,19 +215,10 @@ void CVirtualBridge::HandlePacket(ClientPacket& packet) {
 }
 
 void CVirtualBridge::AnswerRequest(const ControlRequest& request, const CUniqueFd& fdReply) {
-    std::vector<std::uint8_t> vReply{kReplyRefused};
-    if (request.eOp == EControlOp::SetFeature) {
-        const std::optional<UartSettings> settings = ParseUartConfigReport(request.vBody);
-        if (settings && m_pUart->Apply(*settings)) {
-            ApplySettings(*settings);
-            vReply[0] = kReplyTaken;
-            Event("config " + FormatUartSettings(*settings));
-        }
-    } else if (request.vBody.size() == 1 && request.vBody[0] == 0) {
-        // The one feature report, identifier 0.
-        const UartConfigReport report = MakeUartConfigReport(m_settings);
-        vReply[0] = kReplyTaken;
-        vReply.insert(vReply.end(), report.begin(), report.end());
+    std::string strEvent;
+    const std::vector<std::uint8_t> vReply = m_wire.Answer(request, strEvent);
+    if (!strEvent.empty()) {
+        Event(strEvent);
     }
     // The asker may have given up meanwhile: nothing to do about a failed answer.
     ::send(fdReply.Get(), vReply.data(), vReply.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -285,80 +229,17 @@ void CVirtualBridge::DropPacket(const std::string& strWhy) {
     Warning("dropped " + strWhy + " (" + std::to_string(nDropped) + " so far)");
 }
 
-std::size_t CVirtualBridge::SendToUart(Clock::time_point now) {
-    const std::vector<std::uint8_t> vDone = m_txWire.TakeDone(now);
-    m_vTxReady.insert(m_vTxReady.end(), vDone.begin(), vDone.end());
-    if (m_vTxReady.empty()) {
-        return 0;
-    }
-    const std::size_t nTaken = m_pUart->Send(m_vTxReady);
-    m_vTxReady.erase(m_vTxReady.begin(), m_vTxReady.begin() + static_cast<std::ptrdiff_t>(nTaken));
-    return nTaken;
-}
-
-std::size_t CVirtualBridge::ReceiveFromUart(Clock::time_point now) {
-    const std::size_t nRoom = kWireLimit - std::min(kWireLimit, RxHeld());
-    if (nRoom == 0) {
-        return 0;
-    }
-    std::array<std::uint8_t, kWireLimit> buffer{};
-    const std::size_t nRead = m_pUart->Receive(std::span(buffer).first(nRoom));
-    if (m_pUart->ReceiveTakesWireTime()) {
-        m_rxWire.Push(buffer.data(), nRead, now);
-    } else {
-        m_vRxArrived.insert(m_vRxArrived.end(), buffer.begin(),
-                            buffer.begin() + static_cast<std::ptrdiff_t>(nRead));
-    }
-    return nRead;
-}
-
-// A UART with no descriptor to wait on has its lines wired together: what it takes is
-// there to receive at once, and it takes more once that has been received. It holds few
-// bytes, so they move in turns until neither side has room or anything to give.
-void CVirtualBridge::CarryThroughLoopback(Clock::time_point now) {
-    std::size_t nMoved = 0;
-    do {
-        nMoved = ReceiveFromUart(now) + SendToUart(now);
-    } while (nMoved > 0);
-}
-
+// Each input report to every handle, as the application reads it: byte 0 the payload
+// length, then the payload.
 void CVirtualBridge::DeliverInputReports(Clock::time_point now) {
-    const std::vector<std::uint8_t> vDone = m_rxWire.TakeDone(now);
-    m_vRxArrived.insert(m_vRxArrived.end(), vDone.begin(), vDone.end());
-    if (m_vRxArrived.empty()) {
-        return;
-    }
-    if (m_timing.bFlood) {
-        for (std::size_t nPos = 0; nPos < m_vRxArrived.size();) {
-            nPos += SendInputReport(nPos);
+    for (const std::vector<std::uint8_t>& vPayload : m_wire.TakeInputPayloads(now)) {
+        std::array<std::uint8_t, kInputReportSize> report{};
+        report[0] = static_cast<std::uint8_t>(vPayload.size());
+        std::ranges::copy(vPayload, report.begin() + 1);
+        for (const auto& pClient : m_vClients) {
+            pClient->Deliver(report);
         }
-        m_vRxArrived.clear();
-        return;
     }
-    if (now < m_tNextPoll) {
-        return;
-    }
-    // Polls keep to their frames while reports follow each other, so that late wake-ups
-    // do not slow the rate down; after a pause the frames start again from now.
-    m_tNextPoll = (now - m_tNextPoll < kPollInterval ? m_tNextPoll : now) + kPollInterval;
-    const std::size_t nPayload = SendInputReport(0);
-    m_vRxArrived.erase(m_vRxArrived.begin(),
-                       m_vRxArrived.begin() + static_cast<std::ptrdiff_t>(nPayload));
-}
-
-// One input report to every handle, as the application reads it: byte 0 the payload
-// length, then up to 31 of the bytes that arrived, from nFrom on. Returns the payload
-// length.
-std::size_t CVirtualBridge::SendInputReport(std::size_t nFrom) {
-    const std::size_t nPayload = std::min(kMaxReportPayload, m_vRxArrived.size() - nFrom);
-    std::array<std::uint8_t, kInputReportSize> report{};
-    report[0] = static_cast<std::uint8_t>(nPayload);
-    std::copy_n(m_vRxArrived.begin() + static_cast<std::ptrdiff_t>(nFrom), nPayload,
-                report.begin() + 1);
-    for (const auto& pClient : m_vClients) {
-        pClient->Deliver(report);
-    }
-    return nPayload;
 }
 
 void CVirtualBridge::ReportDrops(Clock::time_point now) {

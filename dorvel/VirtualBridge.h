@@ -1,41 +1,21 @@
 #pragma once
 
-#include "bridge/UartConfigReport.h"
 #include "dorvel/BridgeClient.h"
 #include "dorvel/BridgeSocket.h"
+#include "dorvel/BridgeWire.h"
 #include "dorvel/Uart.h"
 #include "dorvel/VirtualProtocol.h"
-#include "dorvel/WirePacer.h"
 #include "platform/posix/UniqueFd.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct pollfd;
-
-// Where a bridge's news goes: events are the lines of its log ("attached NAME UART",
-// "open", "close", "config BAUD 8PS", "dropped N"); warnings are for the person running it.
-struct VirtualBridgeSinks {
-    std::function<void(const std::string&)> fnEvent;
-    std::function<void(const std::string&)> fnWarning;
-};
-
-// How a bridge times its traffic. The two are independent: pacing slows the UART's bytes,
-// flooding lifts the limit on input reports.
-struct VirtualBridgeTiming {
-    // Bytes take as long on the wire as the configured baud rate, parity and stop bits do.
-    bool bPace = false;
-    // Input reports go out as soon as bytes have arrived, as many as they fill, instead of
-    // at most one a millisecond as a full-speed USB device is polled. No real bridge is
-    // that fast: a burst overflows the queue of a handle that does not read at once.
-    bool bFlood = false;
-};
 
 // A simulated bridge: a listening socket that handles connect to, and a UART. Bytes from
 // the UART go to every handle as input reports; output reports' payloads go to the UART;
@@ -70,9 +50,6 @@ public:
     std::uint64_t DroppedPackets() const { return m_nDroppedPackets.load(); }
 
 private:
-    bool TxHasRoom() const;
-    std::size_t RxHeld() const;
-    void ApplySettings(const UartSettings& settings);
     std::optional<Clock::time_point> NextDeadline() const;
 
     void AcceptHandles();
@@ -81,30 +58,18 @@ private:
     void AnswerRequest(const ControlRequest& request, const CUniqueFd& fdReply);
     void DropPacket(const std::string& strWhy);
 
-    std::size_t SendToUart(Clock::time_point now);
-    std::size_t ReceiveFromUart(Clock::time_point now);
-    void CarryThroughLoopback(Clock::time_point now);
     void DeliverInputReports(Clock::time_point now);
-    std::size_t SendInputReport(std::size_t nFrom);
     void ReportDrops(Clock::time_point now);
 
     void Event(const std::string& strLine) const;
     void Warning(const std::string& strLine) const;
 
-    std::unique_ptr<CUart> m_pUart;
+    CBridgeWire m_wire;
     VirtualBridgeSinks m_sinks;
-    VirtualBridgeTiming m_timing;
     CUniqueFd m_fdStop;
     CBridgeSocket m_socket;
     std::string m_strName;
     std::size_t m_nPacketCost;
     std::vector<std::unique_ptr<CBridgeClient>> m_vClients;
-    UartSettings m_settings;
-    CWirePacer m_txWire;
-    std::vector<std::uint8_t> m_vTxReady; // done on the wire, not yet taken by the UART
-    CWirePacer m_rxWire;
-    std::vector<std::uint8_t> m_vRxArrived; // received, not yet in an input report
-    // The interrupt-IN poll that may carry the next input report.
-    Clock::time_point m_tNextPoll{};
     std::atomic<std::uint64_t> m_nDroppedPackets{0};
 };

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxNameLength = 64;
-
 bool IsTrustedDirStat(const struct stat& st) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
@@ -40,16 +38,6 @@ std::string VirtualBridgeDir() {
         return std::string(pszRuntime) + "/dorvel";
     }
     return "/tmp/dorvel-" + std::to_string(::geteuid());
-}
-
-bool IsValidBridgeName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') {
-        return false;
-    }
-    return std::ranges::all_of(name, [](char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-               ch == '-' || ch == '_' || ch == '.';
-    });
 }
 
 std::string BridgeSocketPath(const std::string& strDir, std::string_view name) {

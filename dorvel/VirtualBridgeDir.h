@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dorvel/BridgeName.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +12,6 @@ std::string VirtualBridgeDir();
 
 inline constexpr std::string_view kBridgeSocketSuffix = ".sock";
 
-// A name becomes a file name: 1 to 64 letters, digits, '-', '_' and '.', not starting
-// with '.'.
-bool IsValidBridgeName(std::string_view name);
 std::string BridgeSocketPath(const std::string& strDir, std::string_view name);
 
 // Another user could plant sockets in a folder that is not a real directory of ours, or

@@ -1,6 +1,6 @@
 #include "tools/VirtualBridgeOptions.h"
 
-#include "dorvel/VirtualBridgeDir.h"
+#include "dorvel/BridgeName.h"
 #include "tools/CommandLine.h"
 
 #include <string_view>

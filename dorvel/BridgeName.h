@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string_view>
+
+// A bridge's name becomes a file name in the bridges' folder on every system: 1 to 64
+// letters, digits, '-', '_' and '.', not starting with '.'.
+bool IsValidBridgeName(std::string_view name);

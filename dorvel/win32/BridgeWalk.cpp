@@ -1,0 +1,42 @@
+#include "dorvel/win32/BridgeWalk.h"
+
+#include "dorvel/win32/BridgeFolder.h"
+#include "dorvel/win32/HidBridges.h"
+#include "dorvel/win32/VirtualBridgeClient.h"
+
+#include <utility>
+
+std::vector<BridgeEntry> ListAttachedBridges(std::uint32_t nVendor, std::uint32_t nProduct) {
+    std::vector<BridgeEntry> vEntries;
+    for (std::wstring& strPath : FindHidBridges(nVendor, nProduct)) {
+        vEntries.push_back({EBridgeKind::Hid, std::move(strPath)});
+    }
+    if (nVendor == static_cast<std::uint32_t>(TAVRIN_BRIDGE_VENDOR_ID) &&
+        nProduct == static_cast<std::uint32_t>(TAVRIN_BRIDGE_PRODUCT_ID)) {
+        for (BridgeFileEntry& file : ListBridgeFiles(VirtualBridgeDir())) {
+            vEntries.push_back({EBridgeKind::Virtual, std::move(file.strPipe)});
+        }
+    }
+    return vEntries;
+}
+
+CUniqueHandle OpenBridge(const BridgeEntry& entry) {
+    return entry.eKind == EBridgeKind::Hid ? OpenHidBridge(entry.strPath)
+                                           : ConnectVirtualBridge(entry.strPath);
+}
+
+void CBridgeWalk::Start(std::vector<BridgeEntry> vEntries) {
+    m_vEntries = std::move(vEntries);
+    m_nNext = 0;
+}
+
+OpenedBridge CBridgeWalk::OpenNext() {
+    while (m_nNext < m_vEntries.size()) {
+        const BridgeEntry& entry = m_vEntries[m_nNext++];
+        CUniqueHandle hHandle = OpenBridge(entry);
+        if (hHandle.IsValid()) {
+            return {std::move(hHandle), entry};
+        }
+    }
+    return {};
+}

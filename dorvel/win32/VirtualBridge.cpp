@@ -1,0 +1,293 @@
+#include "dorvel/win32/VirtualBridge.h"
+
+#include "dorvel/BridgeName.h"
+#include "dorvel/win32/BridgeFolder.h"
+#include "dorvel/win32/BridgePipeName.h"
+#include "dorvel/win32/WinText.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// Names made for a bridge without --serial sort by attach time: vb-YYYYMMDDTHHMMSS.nnnnnnnnnZ.
+std::string MakeUniqueName() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t nSeconds = std::chrono::system_clock::to_time_t(now);
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 now - std::chrono::system_clock::from_time_t(nSeconds))
+                                 .count();
+    std::tm utc{};
+    ::gmtime_s(&utc, &nSeconds);
+    std::array<char, 64> szName{};
+    const std::size_t nDate = std::strftime(szName.data(), szName.size(), "vb-%Y%m%dT%H%M%S", &utc);
+    std::snprintf(szName.data() + nDate, szName.size() - nDate, ".%09lldZ",
+                  static_cast<long long>(nanoseconds));
+    return szName.data();
+}
+
+// Whether a bridge still serves the pipe a file names, so that its name is taken.
+bool PipeAnswers(const std::wstring& strPipe) {
+    return ::WaitNamedPipeW(strPipe.c_str(), 1) || ::GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
+// Rounded up, so that a wait never ends just before its deadline.
+DWORD MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+        return 0;
+    }
+    const auto nMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return static_cast<DWORD>(std::min<long long>(nMs, INFINITE - 1));
+}
+
+} // namespace
+
+CVirtualBridge::CVirtualBridge(std::unique_ptr<CUart> pUart, VirtualBridgeSinks sinks,
+                               VirtualBridgeTiming timing, HANDLE hUartEvent)
+    : m_wire(std::move(pUart), timing), m_sinks(std::move(sinks)), m_hUartEvent(hUartEvent),
+      m_hStop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+CVirtualBridge::~CVirtualBridge() {
+    Unplug();
+}
+
+bool CVirtualBridge::Attach(const std::wstring& strDir, const std::string& strName,
+                            std::string& strError) {
+    if (!m_hStop.IsValid()) {
+        strError = "cannot create the stop event: " + SystemReason(::GetLastError());
+        return false;
+    }
+    if (!strName.empty() && !IsValidBridgeName(strName)) {
+        strError = "not a usable bridge name: " + strName;
+        return false;
+    }
+    if (!PrepareBridgeDir(strDir, strError)) {
+        return false;
+    }
+    m_strName = strName.empty() ? MakeUniqueName() : strName;
+    const std::wstring strFile = BridgeFilePath(strDir, m_strName);
+    // A file that nobody answers on is what a killed bridge leaves: take the name over.
+    if (const std::optional<std::wstring> strOld = ReadBridgeFile(strFile);
+        strOld && PipeAnswers(*strOld)) {
+        strError = "cannot attach as " + Narrow(strFile) + ": a bridge named " + m_strName +
+                   " is already attached";
+        return false;
+    }
+    m_strPipe = MakeBridgePipeName();
+    if (m_strPipe.empty()) {
+        strError = "cannot make a pipe name: " + SystemReason(::GetLastError());
+        return false;
+    }
+    // The pipes first: a walk that finds the file can connect at once.
+    if (!m_handles.Listen(m_strPipe, strError) ||
+        !m_control.Listen(ControlPipeName(m_strPipe), strError) ||
+        !WriteBridgeFile(strFile, m_strPipe, strError)) {
+        m_handles.Close();
+        m_control.Close();
+        return false;
+    }
+    m_strFile = strFile;
+    m_wire.PowerOn();
+    Event("attached " + m_strName + ' ' + m_wire.Uart().Describe());
+    return true;
+}
+
+void CVirtualBridge::Stop() {
+    ::SetEvent(m_hStop.Get());
+}
+
+void CVirtualBridge::Run(HANDLE hStop) {
+    for (;;) {
+        std::vector<HANDLE> vWaits = Waits(hStop);
+        const std::optional<Clock::time_point> deadline = NextDeadline();
+        DWORD nTimeout = deadline ? MillisecondsUntil(*deadline) : INFINITE;
+        if (vWaits.size() > MAXIMUM_WAIT_OBJECTS) {
+            vWaits.resize(MAXIMUM_WAIT_OBJECTS);
+            nTimeout = std::min<DWORD>(nTimeout, 1);
+        }
+        if (::WaitForMultipleObjects(static_cast<DWORD>(vWaits.size()), vWaits.data(), FALSE,
+                                     nTimeout) == WAIT_FAILED) {
+            Warning("waiting for events failed: " + SystemReason(::GetLastError()));
+            break;
+        }
+        if (::WaitForSingleObject(m_hStop.Get(), 0) == WAIT_OBJECT_0 ||
+            (hStop != nullptr && ::WaitForSingleObject(hStop, 0) == WAIT_OBJECT_0)) {
+            break;
+        }
+        AcceptHandles();
+        ServeSessions();
+        ServeHandles();
+        Clock::time_point now = Clock::now();
+        m_wire.SendToUart(now);
+        if (m_hUartEvent != nullptr) {
+            m_wire.ReceiveFromUart(now);
+        }
+        now = Clock::now();
+        DeliverInputReports(now);
+        if (m_hUartEvent == nullptr) {
+            m_wire.CarryThroughLoopback(now);
+        }
+        ReportDrops(now);
+    }
+    Unplug();
+}
+
+std::vector<HANDLE> CVirtualBridge::Waits(HANDLE hStop) const {
+    std::vector<HANDLE> vWaits{m_hStop.Get(), m_handles.Event(), m_control.Event()};
+    if (hStop != nullptr) {
+        vWaits.push_back(hStop);
+    }
+    // The UART's news is wanted only while there is room for its bytes or bytes for it:
+    // otherwise its event would stay set and the loop would spin.
+    if (m_hUartEvent != nullptr && (m_wire.RxHasRoom() || m_wire.HasTxReady())) {
+        vWaits.push_back(m_hUartEvent);
+    }
+    for (const auto& pSession : m_vSessions) {
+        vWaits.push_back(pSession->Event());
+    }
+    for (const auto& pClient : m_vClients) {
+        pClient->AppendWaits(vWaits);
+    }
+    return vWaits;
+}
+
+std::optional<CVirtualBridge::Clock::time_point> CVirtualBridge::NextDeadline() const {
+    std::optional<Clock::time_point> deadline = m_wire.NextDeadline();
+    for (const auto& pClient : m_vClients) {
+        const std::optional<Clock::time_point> line = pClient->Drops().NextLine();
+        if (line && (!deadline || *line < *deadline)) {
+            deadline = line;
+        }
+    }
+    return deadline;
+}
+
+void CVirtualBridge::AcceptHandles() {
+    std::string strError;
+    while (m_handles.Ready()) {
+        CUniqueHandle hPipe = m_handles.Accept(strError);
+        if (hPipe.IsValid()) {
+            m_vClients.push_back(std::make_unique<CBridgePipeClient>(std::move(hPipe)));
+            Event("open");
+        }
+    }
+    while (m_control.Ready()) {
+        CUniqueHandle hPipe = m_control.Accept(strError);
+        if (hPipe.IsValid()) {
+            m_vSessions.push_back(std::make_unique<CControlSession>(std::move(hPipe)));
+        }
+    }
+    if (!strError.empty()) {
+        Warning(strError);
+    }
+}
+
+void CVirtualBridge::ServeSessions() {
+    for (const auto& pSession : m_vSessions) {
+        if (const std::optional<std::vector<std::uint8_t>> vRequest = pSession->TakeRequest()) {
+            std::vector<std::uint8_t> vReply{kReplyRefused};
+            std::string strEvent;
+            if (const std::optional<ControlRequest> request = DecodeControlRequest(*vRequest)) {
+                vReply = m_wire.Answer(*request, strEvent);
+            }
+            pSession->Answer(vReply);
+            if (!strEvent.empty()) {
+                Event(strEvent);
+            }
+        }
+        pSession->Pump();
+    }
+    std::erase_if(m_vSessions, [](const auto& pSession) { return pSession->Over(); });
+}
+
+void CVirtualBridge::ServeHandles() {
+    PipePacket packet;
+    for (const auto& pClient : m_vClients) {
+        pClient->PumpWrites();
+        // What a handle wrote before it closed still reaches the UART, in order.
+        while (m_wire.TxHasRoom() &&
+               pClient->Receive(packet) == CBridgePipeClient::EReceive::Packet) {
+            HandlePacket(packet);
+            pClient->StartRead();
+        }
+        // A handle's next message waits in its pipe while the bridge has no room.
+        if (m_wire.TxHasRoom()) {
+            pClient->StartRead();
+        }
+    }
+    const Clock::time_point now = Clock::now();
+    std::erase_if(m_vClients, [&](const auto& pClient) {
+        if (!pClient->Closed()) {
+            return false;
+        }
+        if (pClient->Drops().Pending() > 0) {
+            Event("dropped " + std::to_string(pClient->Drops().Take(now)));
+        }
+        Event("close");
+        return true;
+    });
+}
+
+void CVirtualBridge::HandlePacket(const PipePacket& packet) {
+    std::optional<std::string> strWhy;
+    if (packet.bTruncated) {
+        strWhy = "a packet longer than any report";
+    } else if (packet.vBytes.size() == kOutputReportSize) {
+        strWhy = m_wire.TakeOutputReport(packet.vBytes, Clock::now());
+    } else {
+        strWhy = "a packet of " + std::to_string(packet.vBytes.size()) + " bytes";
+    }
+    if (strWhy) {
+        Warning("dropped " + *strWhy + " (" + std::to_string(++m_nDroppedPackets) + " so far)");
+    }
+}
+
+// Each input report to every handle, as a HID read gives it: byte 0 the report identifier
+// 0, byte 1 the payload length, then the payload, zero-filled.
+void CVirtualBridge::DeliverInputReports(Clock::time_point now) {
+    for (const std::vector<std::uint8_t>& vPayload : m_wire.TakeInputPayloads(now)) {
+        PipeInputReport report{};
+        report[1] = static_cast<std::uint8_t>(vPayload.size());
+        std::ranges::copy(vPayload, report.begin() + 2);
+        for (const auto& pClient : m_vClients) {
+            pClient->Deliver(report);
+        }
+    }
+}
+
+void CVirtualBridge::ReportDrops(Clock::time_point now) {
+    for (const auto& pClient : m_vClients) {
+        if (pClient->Drops().LineDue(now)) {
+            Event("dropped " + std::to_string(pClient->Drops().Take(now)));
+        }
+    }
+}
+
+// No new walk finds the bridge, then every handle sees its end.
+void CVirtualBridge::Unplug() {
+    if (!m_strFile.empty()) {
+        if (ReadBridgeFile(m_strFile) == m_strPipe) {
+            ::DeleteFileW(m_strFile.c_str());
+        }
+        m_strFile.clear();
+    }
+    m_handles.Close();
+    m_control.Close();
+    m_vSessions.clear();
+    m_vClients.clear();
+}
+
+void CVirtualBridge::Event(const std::string& strLine) const {
+    if (m_sinks.fnEvent) {
+        m_sinks.fnEvent(strLine);
+    }
+}
+
+void CVirtualBridge::Warning(const std::string& strLine) const {
+    if (m_sinks.fnWarning) {
+        m_sinks.fnWarning(strLine);
+    }
+}

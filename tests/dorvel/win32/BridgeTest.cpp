@@ -1,0 +1,52 @@
+#include "tests/dorvel/win32/BridgeTest.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+CBridgeTest::CBridgeTest() : m_api(Dorvel()) {
+    std::filesystem::create_directory(Dir());
+    ::SetEnvironmentVariableW(L"DORVEL_VIRTUAL_DIR", std::filesystem::path(Dir()).c_str());
+}
+
+CBridgeTest::~CBridgeTest() {
+    for (void* hHandle : m_vHandles) {
+        m_api.pfnCloseHIDDevice(hHandle);
+    }
+    m_mapBridges.clear();
+    ::SetEnvironmentVariableW(L"DORVEL_VIRTUAL_DIR", nullptr);
+}
+
+std::string CBridgeTest::Dir() const {
+    return m_dir.Path() + "\\bridges";
+}
+
+CChildProcess& CBridgeTest::Attach(const std::string& strName, std::vector<std::string> vArgs) {
+    vArgs.insert(vArgs.end(), {"--serial", strName});
+    auto pBridge = std::make_unique<CChildProcess>(BinDir() + "\\virtual-bridge.exe", vArgs);
+    if (pBridge->WaitForLine("attached " + strName).empty()) {
+        throw std::runtime_error("virtual-bridge did not attach: " + pBridge->Summary());
+    }
+    CChildProcess& bridge = *pBridge;
+    m_mapBridges[strName] = std::move(pBridge);
+    return bridge;
+}
+
+DWORD CBridgeTest::Detach(const std::string& strName) {
+    return m_mapBridges.at(strName)->Stop();
+}
+
+void* CBridgeTest::OpenAt(int nPosition) {
+    void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
+    for (int i = 0; i < nPosition && hHandle != nullptr; ++i) {
+        m_api.pfnCloseHIDDevice(hHandle);
+        hHandle = m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1);
+    }
+    return Track(hHandle);
+}
+
+void* CBridgeTest::Track(void* hHandle) {
+    if (hHandle != nullptr) {
+        m_vHandles.push_back(hHandle);
+    }
+    return hHandle;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tests/dorvel/win32/DorvelExports.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/win32/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A private folder of virtual bridges that the library is pointed at (DORVEL_VIRTUAL_DIR
+// in this process and its children), and virtual-bridge.exe processes attached in it.
+// Handles opened through Track() are closed at the end, then the bridges are stopped.
+class CBridgeTest : public testing::Test {
+protected:
+    CBridgeTest();
+    ~CBridgeTest() override;
+
+    // Starts virtual-bridge.exe with "--serial NAME" and the arguments; fails the test
+    // unless it reports "attached NAME loopback".
+    CChildProcess& Attach(const std::string& strName,
+                          std::vector<std::string> vArgs = {"--loopback"});
+    CChildProcess& Bridge(const std::string& strName) { return *m_mapBridges.at(strName); }
+    // Unplugs the bridge: its standard input closes and it ends.
+    DWORD Detach(const std::string& strName);
+    std::string Dir() const;
+
+    // The application's start walk: opens and closes the bridges before the one at
+    // nPosition, and returns that one open (tracked).
+    void* OpenAt(int nPosition);
+    void* Track(void* hHandle);
+
+    const DorvelExports& m_api;
+
+private:
+    CTempDir m_dir;
+    std::map<std::string, std::unique_ptr<CChildProcess>> m_mapBridges;
+    std::vector<void*> m_vHandles;
+};

@@ -1,0 +1,82 @@
+#include "tests/dorvel/win32/BridgeTest.h"
+#include "tests/dorvel/win32/PipeReports.h"
+
+#include <aclapi.h>
+
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using HandleTest = CBridgeTest;
+
+TEST_F(HandleTest, CloseTakesAHandleOnceAndTheBridgeSeesIt) {
+    CChildProcess& bridge = Attach("a");
+    void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
+    ASSERT_NE(hHandle, nullptr);
+    EXPECT_FALSE(bridge.WaitForLine("open").empty());
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
+    EXPECT_FALSE(bridge.WaitForLine("close").empty());
+    // The value is stale now: it reaches no handle, whatever the system reuses it for.
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 0);
+}
+
+TEST_F(HandleTest, ForeignValuesAreRefusedAndLeftAlone) {
+    const CUniqueHandle hEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hEvent.Get()), 0);
+    EXPECT_TRUE(::SetEvent(hEvent.Get())) << "the library closed a handle it never gave out";
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(nullptr), 0);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(INVALID_HANDLE_VALUE), 0);
+    std::uint8_t report[9]{};
+    EXPECT_EQ(m_api.pfnSetFeature(hEvent.Get(), report, 9), 0);
+    EXPECT_EQ(m_api.pfnGetFeature(hEvent.Get(), report, 9), 0);
+}
+
+TEST_F(HandleTest, ClosingOneHandleLeavesTheOthersWorking) {
+    Attach("a");
+    void* hFirst = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
+    void* hSecond = OpenAt(0);
+    ASSERT_NE(hFirst, nullptr);
+    ASSERT_NE(hSecond, nullptr);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(hFirst), 1);
+    ASSERT_EQ(WriteReport(hSecond, OutputReport("still here")), ERROR_SUCCESS);
+    EXPECT_EQ(ReadReport(hSecond, 5s).vBytes, InputReport("still here"));
+}
+
+// The user this test runs as.
+std::vector<std::uint8_t> OurTokenUser() {
+    HANDLE hToken = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &hToken);
+    const CUniqueHandle token(hToken);
+    DWORD nSize = 0;
+    ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &nSize);
+    std::vector<std::uint8_t> vBuffer(nSize);
+    ::GetTokenInformation(token.Get(), TokenUser, vBuffer.data(), nSize, &nSize);
+    return vBuffer;
+}
+
+// Pipe names can be listed, and a pipe's default security lets everyone read: the
+// bridge's pipe must let only its own user in.
+TEST_F(HandleTest, OnlyTheBridgesUserMayOpenItsPipe) {
+    Attach("a");
+    void* hHandle = OpenAt(0);
+    ASSERT_NE(hHandle, nullptr);
+    PACL pDacl = nullptr;
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    ASSERT_EQ(::GetSecurityInfo(hHandle, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &pDacl, nullptr, &pDescriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_NE(pDacl, nullptr);
+    EXPECT_EQ(pDacl->AceCount, 1);
+    void* pAce = nullptr;
+    ASSERT_TRUE(::GetAce(pDacl, 0, &pAce));
+    const auto* pAllowed = static_cast<const ACCESS_ALLOWED_ACE*>(pAce);
+    EXPECT_EQ(pAllowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+    std::vector<std::uint8_t> vUser = OurTokenUser();
+    EXPECT_TRUE(::EqualSid(const_cast<DWORD*>(&pAllowed->SidStart),
+                           reinterpret_cast<TOKEN_USER*>(vUser.data())->User.Sid));
+    ::LocalFree(pDescriptor);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// The walk over real bridges, shown on the HID devices that Wine itself offers: a mouse
+// (vendor 845E, product 0001) and a keyboard (845E:0002). Their feature reports are not a
+// bridge's, so only walking, filtering by identifier, opening, reading and closing can
+// be shown on them.
+
+#include "tests/dorvel/win32/BridgeTest.h"
+
+#include "platform/win32/UniqueHandle.h"
+
+namespace {
+
+struct HidCase {
+    const char* name;
+    std::int32_t nVendor;
+    std::int32_t nProduct;
+    bool bFound;
+};
+
+// No virtual bridge is attached: the folder is the fixture's empty one.
+class HidWalkTest : public CBridgeTest, public testing::WithParamInterface<HidCase> {
+protected:
+    // Walks to the end, closing each handle; how many it opened.
+    int CountWalk(std::int32_t nVendor, std::int32_t nProduct) {
+        int nCount = 0;
+        void* hHandle = m_api.pfnOpenFirstHIDDevice(nVendor, nProduct, 0, 0, 1);
+        while (hHandle != nullptr && nCount < 100) {
+            ++nCount;
+            EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
+            hHandle = m_api.pfnOpenNextHIDDevice(nVendor, nProduct, 0, 0, 1);
+        }
+        return nCount;
+    }
+};
+
+TEST_P(HidWalkTest, WalkFindsExactlyTheDevicesWithTheIdentifiers) {
+    const HidCase& c = GetParam();
+    const int nCount = CountWalk(c.nVendor, c.nProduct);
+    EXPECT_EQ(nCount > 0, c.bFound) << nCount;
+    EXPECT_EQ(m_api.pfnHIDDeviceExist(c.nVendor, c.nProduct), c.bFound ? 1 : 0);
+    // Every walk visits as many.
+    EXPECT_EQ(CountWalk(c.nVendor, c.nProduct), nCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(WineDevices, HidWalkTest,
+                         testing::Values(HidCase{"WineMouse", 0x845E, 0x0001, true},
+                                         HidCase{"WineKeyboard", 0x845E, 0x0002, true},
+                                         HidCase{"Bridge", 0x1209, 0x0001, false},
+                                         HidCase{"OtherProduct", 0x845E, 0x7777, false}),
+                         [](const testing::TestParamInfo<HidCase>& param) {
+                             return param.param.name;
+                         });
+
+using HidHandleTest = CBridgeTest;
+
+TEST_F(HidHandleTest, OverlappedReadPendsUntilCancelled) {
+    void* hMouse = Track(m_api.pfnOpenFirstHIDDevice(0x845E, 0x0001, 0, 0, 1));
+    ASSERT_NE(hMouse, nullptr);
+    const CUniqueHandle hEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = hEvent.Get();
+    std::uint8_t buffer[64]{};
+    DWORD nRead = 0;
+    ASSERT_FALSE(::ReadFile(hMouse, buffer, sizeof(buffer), nullptr, &overlapped));
+    ASSERT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+    EXPECT_EQ(::WaitForSingleObject(hEvent.Get(), 200), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(::CancelIoEx(hMouse, &overlapped));
+    EXPECT_FALSE(::GetOverlappedResult(hMouse, &overlapped, &nRead, TRUE));
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+}
+
+TEST_F(HidHandleTest, DeviceWithoutTheBridgesFeatureReportRefusesIt) {
+    void* hMouse = Track(m_api.pfnOpenFirstHIDDevice(0x845E, 0x0001, 0, 0, 1));
+    ASSERT_NE(hMouse, nullptr);
+    const std::uint8_t report[9]{0, 1, 0x80, 0x25, 0, 0, 0, 0, 8};
+    EXPECT_EQ(m_api.pfnSetFeature(hMouse, report, 9), 0);
+}
+
+} // namespace
