@@ -5,13 +5,13 @@
 namespace {
 
 template <class Pfn> void Lookup(HMODULE hModule, const char* name, Pfn& pfn) {
-    pfn = reinterpret_cast<Pfn>(GetProcAddress(hModule, name));
+    pfn = reinterpret_cast<Pfn>(GetModuleProc(hModule, name));
 }
 
 } // namespace
 
 BridgeBinding CBridgeLibrary::Bind(std::u16string_view path) {
-    m_hModule = LoadLibrary(path);
+    m_hModule = LoadModule(path);
     if (m_hModule == nullptr) {
         return BridgeBinding::NoLibrary;
     }
@@ -53,8 +53,8 @@ bool CBridgeLibrary::SetFeature(HANDLE hDevice, const std::uint8_t* pReport,
 }
 
 std::u16string MakeModulePath(HMODULE hModule, std::u16string fileName) {
-    std::u16string path = GetModuleFileName(hModule);
-    const std::size_t slash = path.rfind(u'/');
+    std::u16string path = GetModulePath(hModule);
+    const std::size_t slash = path.find_last_of(ModulePathSeparators());
     if (slash == std::u16string::npos) {
         return fileName;
     }

@@ -70,5 +70,6 @@ private:
 // The full path of fileName in the folder of the module's file.
 std::u16string MakeModulePath(HMODULE hModule, std::u16string fileName);
 
-// The companion library's file name, looked for beside the executable and nowhere else.
-inline constexpr char16_t kBridgeLibraryName[] = u"libDorvel.so";
+// The companion library's file name, looked for beside the executable and nowhere else:
+// Dorvel.dll on Windows, libDorvel.so on Linux.
+inline constexpr char16_t kBridgeLibraryName[] = TAVRIN_BRIDGE_LIBRARY_FILE;

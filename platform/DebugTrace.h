@@ -2,6 +2,7 @@
 
 #include <string_view>
 
-// The debug trace: a Qt logging category, "tavrin.trace", off by default. Switch it on
-// with QT_LOGGING_RULES="tavrin.trace.debug=true".
+// The debug trace. On Windows it goes to the debugger's output window, as the system's own
+// OutputDebugStringW does; on Linux to a Qt logging category, "tavrin.trace", off by
+// default and switched on with QT_LOGGING_RULES="tavrin.trace.debug=true".
 void OutputDebugStringW(std::u16string_view text);

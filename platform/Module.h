@@ -5,20 +5,26 @@
 #include <string>
 #include <string_view>
 
-// Modules: the running executable and shared libraries loaded at run time.
+// Modules: the running executable and shared libraries loaded at run time. On Windows these
+// are GetModuleFileNameW, LoadLibraryW and GetProcAddress themselves; the names here are the
+// layer's own, so that they stand beside the system's without hiding them.
 
 // The running executable.
 HINSTANCE AfxGetInstanceHandle();
 
 // The full path of the module's file; empty when it cannot be found.
-std::u16string GetModuleFileName(HMODULE hModule);
+std::u16string GetModulePath(HMODULE hModule);
+
+// The folder separators of the module paths above: '/', and on Windows '\\' too.
+std::u16string_view ModulePathSeparators();
 
 // Loads the shared library at exactly this path (no search); null when it cannot be loaded.
 // A loaded library stays loaded until the process ends.
-HMODULE LoadLibrary(std::u16string_view path);
+HMODULE LoadModule(std::u16string_view path);
 
-// The address of an exported symbol, or null.
-void* GetProcAddress(HMODULE hModule, const char* name);
+// The address of an exported function, or null; cast it to the function's own type.
+using ModuleProc = void (*)();
+ModuleProc GetModuleProc(HMODULE hModule, const char* name);
 
-// Why the last LoadLibrary failed, in the system's words.
+// Why the last LoadModule failed, in the system's words.
 std::u16string GetLastLoadError();

@@ -2,30 +2,15 @@
 
 #include "platform/DataReport.h"
 
+#include "platform/WakeEvent.h"
 #include "platform/WinTypes.h"
 #include <cstddef>
 #include <span>
 
-// Reports on a bridge handle, the file descriptor of a hidraw node or of a virtual bridge.
-// The program sees a report as the 33 bytes of a DataReport: byte 0 the report identifier
-// 0, then the 32 bytes that the node gives or takes.
-
-// An event a blocked read also waits on, so another thread can wake the reader without
-// killing it. Stays signalled until reset.
-class CWakeEvent {
-public:
-    CWakeEvent();
-    ~CWakeEvent();
-    CWakeEvent(const CWakeEvent&) = delete;
-    CWakeEvent& operator=(const CWakeEvent&) = delete;
-
-    void Signal();
-    void Reset();
-    int Fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+// Reports on a bridge handle: on Linux the file descriptor of a hidraw node or of a virtual
+// bridge's socket, on Windows a HID device's handle or a virtual bridge's named pipe. The
+// program sees a report as the 33 bytes of a DataReport: byte 0 the report identifier 0,
+// then the 32 bytes of the report proper.
 
 enum class ReportReadResult {
     Read,     // one report is in the buffer
@@ -41,17 +26,20 @@ ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent
 
 // The reports that have come already, without waiting, into reports from its start, as
 // many as fit and are there. result is Read when the handle may hold more, TimedOut when it
-// is empty, Woken or Gone as ReadReport. bSocket (IsSocketHandle) takes them in one call
-// instead of two a report: a virtual bridge's handle is a socket of datagrams.
+// is empty, Woken or Gone as ReadReport. bMessages (IsMessageHandle) lets the system say
+// at once what is waiting: a virtual bridge's socket of datagrams is read in one call
+// instead of two a report, its named pipe is peeked instead of read and cancelled.
 struct WaitingReports {
     std::size_t nRead = 0;
     ReportReadResult result = ReportReadResult::TimedOut;
 };
 WaitingReports ReadWaitingReports(HANDLE hDevice, std::span<DataReport> reports,
-                                  const CWakeEvent& wake, bool bSocket);
+                                  const CWakeEvent& wake, bool bMessages);
 
-// The handle's file descriptor.
+// Whether the handle carries reports as the messages of a channel, as a virtual bridge's
+// socket or named pipe does, rather than as a device's reads.
+bool IsMessageHandle(HANDLE hDevice);
+
+// The POSIX part's: the file descriptor a handle carries, for the Linux tools and tests
+// that use the descriptor themselves.
 int HandleFd(HANDLE hDevice);
-
-// Whether the handle is a socket, as a virtual bridge's are, rather than a node.
-bool IsSocketHandle(HANDLE hDevice);

@@ -1,19 +1,5 @@
 #include "platform/ReportWriter.h"
 
-#include <cerrno>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-bool MeansGone(int error) {
-    return error == ENODEV || error == EPIPE || error == ECONNRESET || error == ENOTCONN ||
-           error == EIO || error == EBADF || error == ESHUTDOWN;
-}
-
-} // namespace
-
 CReportWriter::CReportWriter(std::function<void()> fnFinished)
     : m_fnFinished(std::move(fnFinished)), m_thread([this] { Run(); }) {}
 
@@ -80,15 +66,16 @@ void CReportWriter::Run() {
             continue;
         }
         m_writing = true;
-        const int fd = HandleFd(m_hDevice);
-        const bool bSocket = IsSocketHandle(m_hDevice);
+        const HANDLE hDevice = m_hDevice;
+        const bool bMessages = IsMessageHandle(hDevice);
         lock.unlock();
         // One write at a time: the reports stay as they are while this thread writes them
         // without the lock. A Cancel ends them between two reports as well as in a wait.
         DWORD count = 0;
         Status status = Status::Done;
         for (const DataReport& report : m_reports) {
-            status = m_bCancelling.load() ? Status::Cancelled : Write(fd, bSocket, report, count);
+            status =
+                m_bCancelling.load() ? Status::Cancelled : Write(hDevice, bMessages, report, count);
             if (status != Status::Done) {
                 break;
             }
@@ -103,35 +90,6 @@ void CReportWriter::Run() {
         m_changed.notify_all();
         if (m_fnFinished) {
             m_fnFinished();
-        }
-    }
-}
-
-// Runs on the writer thread. A socket (a virtual bridge) is written without blocking so
-// that a far end that stopped reading cannot hold the writer; a hidraw node's write is
-// bounded by the kernel's own transfer timeout.
-CReportWriter::Status CReportWriter::Write(int fd, bool socket, const DataReport& report,
-                                           DWORD& count) {
-    for (;;) {
-        const ssize_t written =
-            socket ? send(fd, report.data(), report.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
-                   : write(fd, report.data(), report.size());
-        if (written >= 0) {
-            count = static_cast<DWORD>(written);
-            return written == static_cast<ssize_t>(report.size()) ? Status::Done : Status::Failed;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN) {
-            return MeansGone(errno) ? Status::Gone : Status::Failed;
-        }
-        pollfd fds[2] = {{fd, POLLOUT, 0}, {m_cancel.Fd(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) {
-            return Status::Failed;
-        }
-        if ((fds[1].revents & POLLIN) != 0) {
-            return Status::Cancelled;
         }
     }
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 // Writes reports to a bridge handle without blocking the UI thread: a write is started,
-// then polled, as an overlapped write is. A thread of its own does the writing; the node's
-// write semantics underneath stay as they are (one report a write). Each finished write
+// then polled, as an overlapped write is. A thread of its own does the writing; the
+// device's write semantics underneath stay as they are (one report a write). Each finished write
 // calls fnFinished on the writer thread, so that a wait for it can be woken.
 class CReportWriter {
 public:
@@ -39,7 +39,8 @@ public:
 
 private:
     void Run();
-    Status Write(int fd, bool socket, const DataReport& report, DWORD& count);
+    // Writes one report, ended early by m_cancel; the system's part.
+    Status Write(HANDLE hDevice, bool bMessages, const DataReport& report, DWORD& count);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

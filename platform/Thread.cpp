@@ -1,6 +1,5 @@
 #include "platform/Thread.h"
 
-#include <pthread.h>
 #include <system_error>
 
 CWinThread::CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam)
@@ -10,11 +9,6 @@ CWinThread::~CWinThread() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
-}
-
-void SetCurrentThreadName(const char* name) {
-    // A name too long is refused, and the thread keeps its old one.
-    pthread_setname_np(pthread_self(), name);
 }
 
 std::unique_ptr<CWinThread> AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam) {

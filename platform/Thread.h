@@ -20,7 +20,8 @@ private:
     std::thread m_thread;
 };
 
-// Names the calling thread as top -H, perf and the debugger show it; at most 15 characters.
+// Names the calling thread as top -H, perf and the debugger show it; at most 15 characters,
+// and nothing where the system cannot name threads.
 void SetCurrentThreadName(const char* name);
 
 // Starts pfnThreadProc(pParam) on a new thread; null when the thread cannot be created.

@@ -1,8 +1,19 @@
 #pragma once
 
-#include <cstdint>
-
 // The window system's basic types and message values, as the program's code spells them.
+// On Windows they are the system's own; elsewhere the layer stands in for them.
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+// A message the Win32 headers no longer name: the 16-bit colour request, whose control
+// kinds (CTLCOLOR_...) they still define.
+inline constexpr UINT WM_CTLCOLOR = 0x0019;
+
+#else
+
+#include <cstdint>
 
 using BOOL = int;
 inline constexpr BOOL TRUE = 1;
@@ -80,3 +91,5 @@ using HBRUSH = BrushHandle*;
 inline constexpr UINT MB_OK = 0x0;
 
 inline constexpr UINT WM_DESTROY = 0x0002;
+
+#endif

@@ -4,7 +4,6 @@
 #include "transfer/ReaderPacing.h"
 
 #include <algorithm>
-#include <poll.h>
 #include <span>
 
 namespace {
@@ -48,7 +47,7 @@ UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
     DataReport report{};
     std::vector<DataReport> batch;
     batch.reserve(pReader->m_nBatchReports);
-    const bool bSocket = pReader->m_pause.count() > 0 && IsSocketHandle(pReader->m_hRxDevice);
+    const bool bMessages = pReader->m_pause.count() > 0 && IsMessageHandle(pReader->m_hRxDevice);
     CReaderPacing pacing(pReader->m_pause, Clock::now());
     CNoticePacing notice(pReader->m_noticeInterval);
     bool bAfterPause = false;
@@ -57,7 +56,7 @@ UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
         ReportReadResult result = ReportReadResult::TimedOut;
         if (bAfterPause) {
             // Reports came on during the pause: they are taken without a wait for the first.
-            result = pReader->TakeWaiting(batch, bSocket);
+            result = pReader->TakeWaiting(batch, bMessages);
         }
         if (batch.empty() && result == ReportReadResult::TimedOut) {
             result = ReadReport(pReader->m_hRxDevice, report, pReader->m_wake,
@@ -71,7 +70,7 @@ UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
             if (result == ReportReadResult::Read) {
                 batch.push_back(report);
                 if (pReader->m_pause.count() > 0) {
-                    result = pReader->TakeWaiting(batch, bSocket);
+                    result = pReader->TakeWaiting(batch, bMessages);
                 }
             }
         }
@@ -88,20 +87,19 @@ UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
             // A Stop cuts the pause short, and so does a notice falling due.
             const int nLimitMs = notice.WaitLimitMs(Clock::now());
             const int nPauseMs = static_cast<int>(pReader->m_pause.count());
-            pollfd wake{pReader->m_wake.Fd(), POLLIN, 0};
-            ::poll(&wake, 1, nLimitMs < 0 ? nPauseMs : std::min(nPauseMs, nLimitMs));
+            WaitForWake(pReader->m_wake, nLimitMs < 0 ? nPauseMs : std::min(nPauseMs, nLimitMs));
         }
     }
     return 100;
 }
 
-ReportReadResult CRxReader::TakeWaiting(std::vector<DataReport>& batch, bool bSocket) {
+ReportReadResult CRxReader::TakeWaiting(std::vector<DataReport>& batch, bool bMessages) {
     ReportReadResult result = ReportReadResult::Read;
     while (result == ReportReadResult::Read && batch.size() < m_nBatchReports) {
         const std::size_t nBefore = batch.size();
         batch.resize(m_nBatchReports);
         const WaitingReports waiting =
-            ReadWaitingReports(m_hRxDevice, std::span(batch).subspan(nBefore), m_wake, bSocket);
+            ReadWaitingReports(m_hRxDevice, std::span(batch).subspan(nBefore), m_wake, bMessages);
         batch.resize(nBefore + waiting.nRead);
         result = waiting.result;
     }

@@ -64,7 +64,7 @@ public:
 private:
     // Adds the reports the handle holds now to batch, up to a batch's worth, without
     // waiting; Read when it may hold more, TimedOut when it was emptied.
-    ReportReadResult TakeWaiting(std::vector<DataReport>& batch, bool bSocket);
+    ReportReadResult TakeWaiting(std::vector<DataReport>& batch, bool bMessages);
     // One wake-up's reports, queued in order; the notice they make owed is told later.
     void QueueBatch(const std::vector<DataReport>& batch, CNoticePacing& notice);
     // Tells the owner of queued reports when an owed notice is due, or owed at all (bForce).

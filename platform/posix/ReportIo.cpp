@@ -3,36 +3,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
-
-CWakeEvent::CWakeEvent() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    if (m_fd < 0) {
-        throw std::runtime_error("eventfd failed");
-    }
-}
-
-CWakeEvent::~CWakeEvent() {
-    close(m_fd);
-}
-
-void CWakeEvent::Signal() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t ignored = write(m_fd, &one, sizeof one);
-}
-
-void CWakeEvent::Reset() {
-    // One read takes the whole count of an eventfd and leaves it at zero.
-    std::uint64_t value;
-    while (read(m_fd, &value, sizeof value) < 0 && errno == EINTR) {
-    }
-}
 
 namespace {
 
@@ -48,7 +24,7 @@ int HandleFd(HANDLE hDevice) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(hDevice));
 }
 
-bool IsSocketHandle(HANDLE hDevice) {
+bool IsMessageHandle(HANDLE hDevice) {
     struct stat info {};
     return fstat(HandleFd(hDevice), &info) == 0 && S_ISSOCK(info.st_mode);
 }
@@ -124,8 +100,8 @@ WaitingReports ReceiveWaitingReports(int fd, std::span<DataReport> reports) {
 } // namespace
 
 WaitingReports ReadWaitingReports(HANDLE hDevice, std::span<DataReport> reports,
-                                  const CWakeEvent& wake, bool bSocket) {
-    if (bSocket) {
+                                  const CWakeEvent& wake, bool bMessages) {
+    if (bMessages) {
         return ReceiveWaitingReports(HandleFd(hDevice), reports);
     }
     // A node gives one report a read.

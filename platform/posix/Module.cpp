@@ -22,7 +22,7 @@ HINSTANCE AfxGetInstanceHandle() {
     return reinterpret_cast<HINSTANCE>(self);
 }
 
-std::u16string GetModuleFileName(HMODULE hModule) {
+std::u16string GetModulePath(HMODULE hModule) {
     if (hModule == nullptr || hModule == AfxGetInstanceHandle()) {
         char path[PATH_MAX];
         const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
@@ -39,7 +39,7 @@ std::u16string GetModuleFileName(HMODULE hModule) {
     return FromNativeFileName(map->l_name);
 }
 
-HMODULE LoadLibrary(std::u16string_view path) {
+HMODULE LoadModule(std::u16string_view path) {
     const std::string native = ToNativeFileName(path);
     // A path without a slash would make dlopen search; the program names its file exactly.
     if (native.find('/') == std::string::npos) {
@@ -54,8 +54,15 @@ HMODULE LoadLibrary(std::u16string_view path) {
     return reinterpret_cast<HMODULE>(handle);
 }
 
-void* GetProcAddress(HMODULE hModule, const char* name) {
-    return hModule != nullptr ? dlsym(Native(hModule), name) : nullptr;
+std::u16string_view ModulePathSeparators() {
+    return u"/";
+}
+
+ModuleProc GetModuleProc(HMODULE hModule, const char* name) {
+    // POSIX gives a function's address as an object pointer; dlsym's own manual converts it
+    // so.
+    return hModule != nullptr ? reinterpret_cast<ModuleProc>(dlsym(Native(hModule), name))
+                              : nullptr;
 }
 
 std::u16string GetLastLoadError() {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+// One read or write of a report on a bridge handle, whether or not the handle was opened
+// for overlapped I/O, ended early by an event or a time limit.
+
+enum class TransferDirection { Read, Write };
+
+enum class TransferOutcome {
+    Done,   // the transfer completed; count bytes
+    Ended,  // the event or the time limit ended it first; nothing was transferred
+    Gone,   // the device was unplugged or the far end closed its pipe
+    Failed, // any other failure
+};
+
+struct TransferResult {
+    TransferOutcome outcome = TransferOutcome::Failed;
+    DWORD count = 0;
+    DWORD error = 0; // the system's error code when it failed
+};
+
+// Waits for the transfer, hEnd and nTimeoutMs milliseconds (never when negative); a
+// transfer that completes while it is being ended counts as Done, so nothing read is lost.
+TransferResult TransferReport(HANDLE hDevice, void* pBuffer, DWORD dwLength,
+                              TransferDirection direction, HANDLE hEnd, int nTimeoutMs);
+
+// Whether a failed transfer's error means the bridge is gone: a virtual bridge's pipe
+// closed, or a device unplugged.
+bool MeansGone(DWORD error);
