@@ -1,11 +1,18 @@
 #include "dorvel/win32/BridgePipeClient.h"
 
 CBridgePipeClient::CBridgePipeClient(CUniqueHandle hPipe)
-    : m_hPipe(std::move(hPipe)), m_bClosed(!m_read.IsValid() || !m_write.IsValid()) {}
+    : m_hPipe(std::move(hPipe)), m_hWritten(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_bClosed(!m_read.IsValid() || !m_hWritten.IsValid()) {}
 
 CBridgePipeClient::~CBridgePipeClient() {
     m_read.Cancel(m_hPipe.Get());
-    m_write.Cancel(m_hPipe.Get());
+    // The system writes into each record until its write has ended.
+    ::CancelIoEx(m_hPipe.Get(), nullptr);
+    for (PendingWrite& write : m_dqUnread) {
+        while (!HasOverlappedIoCompleted(&write.overlapped)) {
+            ::WaitForSingleObject(m_hWritten.Get(), 1);
+        }
+    }
 }
 
 void CBridgePipeClient::Deliver(const PipeInputReport& report) {
@@ -16,34 +23,28 @@ void CBridgePipeClient::Deliver(const PipeInputReport& report) {
         m_drops.Count();
         return;
     }
-    m_dqUnread.push_back(report);
-    if (!m_write.Pending()) {
-        StartWrite();
-    }
-}
-
-void CBridgePipeClient::StartWrite() {
-    if (m_dqUnread.empty() || m_bClosed) {
-        return;
-    }
-    const PipeInputReport& report = m_dqUnread.front();
-    if (!m_write.Started(::WriteFile(m_hPipe.Get(), report.data(),
-                                     static_cast<DWORD>(report.size()), nullptr,
-                                     m_write.Prepare()))) {
+    PendingWrite& write = m_dqUnread.emplace_back();
+    write.report = report;
+    write.overlapped.hEvent = m_hWritten.Get();
+    if (!::WriteFile(m_hPipe.Get(), write.report.data(), static_cast<DWORD>(write.report.size()),
+                     nullptr, &write.overlapped) &&
+        ::GetLastError() != ERROR_IO_PENDING) {
+        // Not started: nothing uses the record.
+        m_dqUnread.pop_back();
         m_bClosed = true;
     }
 }
 
 void CBridgePipeClient::PumpWrites() {
-    if (!m_write.Done()) {
-        return;
+    // Reset first: a write that finishes after the look below sets the event again.
+    ::ResetEvent(m_hWritten.Get());
+    while (!m_dqUnread.empty() && HasOverlappedIoCompleted(&m_dqUnread.front().overlapped)) {
+        DWORD nBytes = 0;
+        if (!::GetOverlappedResult(m_hPipe.Get(), &m_dqUnread.front().overlapped, &nBytes, FALSE)) {
+            m_bClosed = true;
+        }
+        m_dqUnread.pop_front();
     }
-    if (!m_write.Finish(m_hPipe.Get()).bOk) {
-        m_bClosed = true;
-        return;
-    }
-    m_dqUnread.pop_front();
-    StartWrite();
 }
 
 void CBridgePipeClient::StartRead() {
@@ -85,7 +86,7 @@ void CBridgePipeClient::AppendWaits(std::vector<HANDLE>& vWaits) const {
     if (m_read.Pending()) {
         vWaits.push_back(m_read.Event());
     }
-    if (m_write.Pending()) {
-        vWaits.push_back(m_write.Event());
+    if (!m_dqUnread.empty()) {
+        vWaits.push_back(m_hWritten.Get());
     }
 }

@@ -22,10 +22,11 @@ struct PipePacket {
     bool bTruncated = false; // longer than any report: only its start is in vBytes
 };
 
-// The bridge's end of one open handle: an instance of the handles' pipe. Its queue is the
-// input reports the handle has not read yet; one of them at a time is written to the
-// pipe, and since the pipe has no buffer that write completes only when the handle reads
-// it.
+// The bridge's end of one open handle: an instance of the handles' pipe. Each input report
+// for the handle is written to the pipe at once, and since the pipe has no buffer a write
+// completes only when the handle reads it: the writes under way are the reports the
+// handle has not read, all of them waiting in the pipe as in a node's buffer, so a handle
+// that reads in batches finds them there.
 class CBridgePipeClient {
 public:
     using Clock = std::chrono::steady_clock;
@@ -57,15 +58,20 @@ public:
     const CDropTally& Drops() const { return m_drops; }
 
 private:
-    void StartWrite();
+    // A report and its write; it stays where it is until the write has finished.
+    struct PendingWrite {
+        PipeInputReport report{};
+        OVERLAPPED overlapped{};
+    };
 
     CUniqueHandle m_hPipe;
     COverlappedOp m_read;
-    COverlappedOp m_write;
+    // Set when any write finishes; the writes finish in the order they were started.
+    CUniqueHandle m_hWritten;
     // One byte more than the longest report shows a longer message as one.
     std::array<std::uint8_t, kOutputReportSize + 1> m_readBuffer{};
-    bool m_bSkippingRest = false;           // the rest of a message too long for any report
-    std::deque<PipeInputReport> m_dqUnread; // its front is being written when a write pends
+    bool m_bSkippingRest = false;        // the rest of a message too long for any report
+    std::deque<PendingWrite> m_dqUnread; // in order; a deque keeps its elements in place
     bool m_bClosed = false;
     CDropTally m_drops;
 };

@@ -67,7 +67,7 @@ TEST_F(CoreConnectionTest, EachOpenIsANewConnectionAndTheDestructorCloses) {
 }
 
 TEST_F(CoreConnectionTest, TheConfigurationReportSetsTheUart) {
-    CChildProcess& bridge = m_bridges.Attach({"--pty"});
+    CChildProcess& bridge = m_bridges.Attach({"--loopback"});
     CBridgeConnection connection(m_library);
     ASSERT_TRUE(connection.Open(0));
     EXPECT_TRUE(connection.Configure(BuildUartConfigReport(4, 1, 2)));

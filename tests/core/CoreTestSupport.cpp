@@ -2,6 +2,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UartEnd.h"
 
 #include <thread>
 
@@ -86,9 +87,8 @@ bool WaitForCount(CChildProcess& bridge, const std::string& text, std::size_t nC
 }
 
 std::u16string LibraryBesideTheProgram(const std::string& subfolder) {
-    const std::string path =
-        BinDir() + (subfolder.empty() ? "" : "/" + subfolder) + "/libDorvel.so";
-    return {path.begin(), path.end()};
+    const std::string folder = BinDir() + (subfolder.empty() ? "" : "/" + subfolder) + "/";
+    return std::u16string(folder.begin(), folder.end()) + kBridgeLibraryName;
 }
 
 std::vector<std::uint8_t> StreamOf(std::size_t nCount) {
@@ -109,9 +109,8 @@ std::u16string TokensOf(const std::vector<std::uint8_t>& bytes) {
     return text;
 }
 
-void CPtyConnectionTest::Connect(std::vector<std::string> extra) {
-    extra.insert(extra.end(), {"--pty", "--link", m_link});
-    m_bridges.Attach(extra);
+void CUartConnectionTest::Connect(std::vector<std::string> extra) {
+    m_farEnd = AttachWithUartEnd(m_bridges, std::move(extra), m_link);
     ASSERT_EQ(m_library.Bind(LibraryBesideTheProgram()), BridgeBinding::Bound);
     ASSERT_TRUE(m_connection.Open(0));
 }

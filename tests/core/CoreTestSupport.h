@@ -50,7 +50,7 @@ private:
 bool WaitForCount(CChildProcess& bridge, const std::string& text, std::size_t nCount,
                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-// The path of libDorvel.so beside the running test program.
+// The path of the companion library beside the running test program.
 std::u16string LibraryBesideTheProgram(const std::string& subfolder = {});
 
 // Bytes 0, 1, 2 ... of a test stream.
@@ -58,14 +58,16 @@ std::vector<std::uint8_t> StreamOf(std::size_t nCount);
 // The TX text of bytes, a token a byte.
 std::u16string TokensOf(const std::vector<std::uint8_t>& bytes);
 
-// A bound library and a connection to a virtual bridge whose UART is a pseudo-terminal,
-// its far end reachable at m_link.
-class CPtyConnectionTest : public testing::Test {
+// A bound library and a connection to a virtual bridge whose UART has a far end
+// (tests/support/UartEnd.h), reachable at m_farEnd once connected; on Linux that is a
+// pseudo-terminal with a link at m_link.
+class CUartConnectionTest : public testing::Test {
 protected:
     void Connect(std::vector<std::string> extra = {});
 
     CTempDir m_links;
     const std::string m_link = m_links.Path() + "/uart";
+    std::string m_farEnd;
     CVirtualBridges m_bridges;
     CBridgeLibrary m_library;
     CBridgeConnection m_connection{m_library};

@@ -2,7 +2,7 @@
 // and telling its owner at once or once an interval: every report in order, a stop that
 // ends a blocked read or a pause, and the notice of a bridge that is gone.
 #include "tests/core/CoreTestSupport.h"
-#include "tests/support/PtyEnd.h"
+#include "tests/support/UartEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ void PrintTo(const Reading& reading, std::ostream* os) {
     *os << reading.name;
 }
 
-class ReaderTest : public CPtyConnectionTest, public testing::WithParamInterface<Reading> {
+class ReaderTest : public CUartConnectionTest, public testing::WithParamInterface<Reading> {
 protected:
     void StartReading(std::vector<std::string> extra = {}) {
         Connect(std::move(extra));
@@ -36,22 +36,22 @@ protected:
 
 TEST_P(ReaderTest, EveryByteArrivesInOrder) {
     StartReading();
-    CPtyEnd far(m_link);
-    ASSERT_TRUE(far.Valid());
+    CUartEnd farEnd(m_farEnd);
+    ASSERT_TRUE(farEnd.Valid());
     // Far more than the node's 63 reports at once: the bridge sends them at its rate, and
     // the reader keeps up whatever its owner does.
     const std::vector<std::uint8_t> bytes = StreamOf(31 * 300);
-    far.Write(bytes);
+    farEnd.Write(bytes);
     EXPECT_EQ(m_owner.ReadPayloads(m_reader, bytes.size()), bytes);
 }
 
 TEST_P(ReaderTest, StopEndsABlockedReadAndKeepsWhatWasRead) {
     StartReading();
-    CPtyEnd far(m_link);
+    CUartEnd farEnd(m_farEnd);
     const std::vector<std::uint8_t> bytes = StreamOf(10);
-    far.Write(bytes);
+    farEnd.Write(bytes);
     EXPECT_EQ(m_owner.ReadPayloads(m_reader, bytes.size()), bytes);
-    far.Write(StreamOf(5));
+    farEnd.Write(StreamOf(5));
     // The reader is in a read, or has read the five bytes; either way Stop ends it.
     m_reader.Stop();
     EXPECT_FALSE(m_reader.IsRunning());
@@ -76,22 +76,22 @@ TEST_P(ReaderTest, AFullQueueHoldsTheReaderUntilTaken) {
     CRxReader small(4, GetParam().pause, GetParam().noticeInterval);
     Connect({"--flood"});
     ASSERT_TRUE(small.Start(m_connection.RxHandle(), m_owner.ReaderNotices()));
-    CPtyEnd far(m_link);
+    CUartEnd farEnd(m_farEnd);
     const std::vector<std::uint8_t> bytes = StreamOf(31 * 40);
-    far.Write(bytes);
+    farEnd.Write(bytes);
     EXPECT_EQ(m_owner.ReadPayloads(small, bytes.size()), bytes);
-    far.Write(StreamOf(31 * 10));
+    farEnd.Write(StreamOf(31 * 10));
     small.Stop();
     EXPECT_FALSE(small.IsRunning());
 }
 
 TEST_P(ReaderTest, NoticesComeNoMoreOftenThanTheirInterval) {
     StartReading();
-    CPtyEnd far(m_link);
+    CUartEnd farEnd(m_farEnd);
     // About a second of a full-speed bridge's reports at 115200 baud.
     const std::vector<std::uint8_t> bytes = StreamOf(31 * 360);
     const auto start = std::chrono::steady_clock::now();
-    far.Write(bytes);
+    farEnd.Write(bytes);
     EXPECT_EQ(m_owner.ReadPayloads(m_reader, bytes.size()), bytes);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (GetParam().noticeInterval.count() > 0) {

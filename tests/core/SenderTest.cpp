@@ -1,7 +1,6 @@
 // The sender: conversion, reports written in order, and the ways a text ends early.
 #include "tests/core/CoreTestSupport.h"
-#include "tests/support/PtyEnd.h"
-#include "tests/support/SilentFarEnd.h"
+#include "tests/support/UartEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +13,15 @@
 namespace {
 
 // What the far end has received once it has count bytes, or after 10 s.
-std::vector<std::uint8_t> ReceivedAtFarEnd(CPtyEnd& far, std::size_t count) {
+std::vector<std::uint8_t> ReceivedAtFarEnd(CUartEnd& farEnd, std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (far.Received().size() < count && std::chrono::steady_clock::now() < deadline) {
+    while (farEnd.Received().size() < count && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return far.Received();
+    return farEnd.Received();
 }
 
-class SenderTest : public CPtyConnectionTest {
+class SenderTest : public CUartConnectionTest {
 protected:
     std::vector<DataReport> ReportsOf(const std::vector<std::uint8_t>& bytes) {
         const std::optional<OutputReports> converted = m_sender.Convert(TokensOf(bytes));
@@ -69,7 +68,7 @@ TEST_F(SenderTest, ConversionRefusesABadTokenAndNamesIt) {
 
 TEST_F(SenderTest, EveryReportReachesTheWireInOrder) {
     Connect();
-    CPtyEnd far(m_link);
+    CUartEnd farEnd(m_farEnd);
     const std::vector<std::uint8_t> bytes = StreamOf(31 * 50 + 7);
     const std::vector<DataReport> reports = ReportsOf(bytes);
     ASSERT_EQ(reports.size(), 51u);
@@ -77,7 +76,7 @@ TEST_F(SenderTest, EveryReportReachesTheWireInOrder) {
     EXPECT_EQ(m_sender.Send(m_connection.TxHandle(), reports, GoOn(nStarted)),
               CTxSender::Result::Sent);
     EXPECT_EQ(nStarted, reports.size());
-    EXPECT_EQ(ReceivedAtFarEnd(far, bytes.size()), bytes);
+    EXPECT_EQ(ReceivedAtFarEnd(farEnd, bytes.size()), bytes);
 }
 
 TEST_F(SenderTest, NotGoingOnSendsNothing) {
@@ -94,8 +93,8 @@ TEST_F(SenderTest, ACancelEndsAWriteThatAStalledFarEndHolds) {
     Connect();
     // The far end is open and never read: the terminal fills, then the bridge, then the
     // handle, and a write waits.
-    const CSilentFarEnd far(m_link);
-    ASSERT_TRUE(far.Valid());
+    const CUartSilentEnd farEnd(m_farEnd);
+    ASSERT_TRUE(farEnd.Valid());
     const std::vector<DataReport> reports = ReportsOf(StreamOf(31 * 20'000));
     const std::unique_ptr<CTxSender> pSender = CancellingSender();
     CTxSender& sender = *pSender;
@@ -118,7 +117,7 @@ TEST_F(SenderTest, AnUnpluggedBridgeEndsTheText) {
 // A stream: every report in one hand-over to the writer, in order on the wire.
 TEST_F(SenderTest, AStreamReachesTheWireInOrder) {
     Connect();
-    CPtyEnd far(m_link);
+    CUartEnd farEnd(m_farEnd);
     const std::vector<std::uint8_t> bytes = StreamOf(31 * 200 + 3);
     for (std::size_t nFrom = 0; nFrom < bytes.size(); nFrom += 31 * 50) {
         const std::size_t nTo = std::min(bytes.size(), nFrom + 31 * 50);
@@ -127,14 +126,14 @@ TEST_F(SenderTest, AStreamReachesTheWireInOrder) {
                                               bytes.begin() + static_cast<long>(nTo)})),
                   CTxSender::Result::Sent);
     }
-    EXPECT_EQ(ReceivedAtFarEnd(far, bytes.size()), bytes);
+    EXPECT_EQ(ReceivedAtFarEnd(farEnd, bytes.size()), bytes);
     EXPECT_FALSE(m_sender.IsBusy());
 }
 
 // A cancelled stream ends, and the next one goes out whole: the writer is made again.
 TEST_F(SenderTest, ACancelEndsAStreamAndTheNextOneGoesOut) {
     Connect();
-    std::optional<CSilentFarEnd> silent(std::in_place, m_link);
+    std::optional<CUartSilentEnd> silent(std::in_place, m_farEnd);
     ASSERT_TRUE(silent->Valid());
     const std::vector<DataReport> reports = ReportsOf(StreamOf(31 * 20'000));
     const std::unique_ptr<CTxSender> pSender = CancellingSender();
@@ -146,10 +145,10 @@ TEST_F(SenderTest, ACancelEndsAStreamAndTheNextOneGoesOut) {
     m_connection.Close();
     m_bridges.Detach(0);
     Connect();
-    CPtyEnd far(m_link);
+    CUartEnd farEnd(m_farEnd);
     const std::vector<std::uint8_t> bytes = StreamOf(100);
     EXPECT_EQ(sender.SendAll(m_connection.TxHandle(), ReportsOf(bytes)), CTxSender::Result::Sent);
-    EXPECT_EQ(ReceivedAtFarEnd(far, bytes.size()), bytes);
+    EXPECT_EQ(ReceivedAtFarEnd(farEnd, bytes.size()), bytes);
 }
 
 TEST_F(SenderTest, AnUnpluggedBridgeEndsTheStream) {

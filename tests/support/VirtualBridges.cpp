@@ -3,13 +3,34 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// The companion library in this process reads the folder from the environment.
+void SetBridgeDir(const char* pszDir) {
+#ifdef _WIN32
+    ::SetEnvironmentVariableA("DORVEL_VIRTUAL_DIR", pszDir);
+#else
+    if (pszDir != nullptr) {
+        setenv("DORVEL_VIRTUAL_DIR", pszDir, 1);
+    } else {
+        unsetenv("DORVEL_VIRTUAL_DIR");
+    }
+#endif
+}
+
+} // namespace
+
 CVirtualBridges::CVirtualBridges() {
-    setenv("DORVEL_VIRTUAL_DIR", m_dir.Path().c_str(), 1);
+    SetBridgeDir(m_dir.Path().c_str());
 }
 
 CVirtualBridges::~CVirtualBridges() {
     m_bridges.clear();
-    unsetenv("DORVEL_VIRTUAL_DIR");
+    SetBridgeDir(nullptr);
 }
 
 CChildProcess& CVirtualBridges::Attach(std::vector<std::string> args) {
