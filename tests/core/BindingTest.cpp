@@ -28,9 +28,10 @@ TEST_P(LibraryBindingTest, BindsAllSixOrSaysWhy) {
 
 const BindingCase kBindingCases[] = {
     {"TheLibraryBesideTheProgram", LibraryBesideTheProgram(), BridgeBinding::Bound},
-    {"NoSuchFile", u"/nonexistent/libDorvel.so", BridgeBinding::NoLibrary},
-    // A name without a folder would make the loader search for it.
-    {"ANameWithoutAFolder", u"libDorvel.so", BridgeBinding::NoLibrary},
+    {"NoSuchFile", LibraryBesideTheProgram("nonexistent"), BridgeBinding::NoLibrary},
+    // A name without a folder would make the loader search for it, and find the one
+    // beside the program.
+    {"ANameWithoutAFolder", kBridgeLibraryName, BridgeBinding::NoLibrary},
     {"ALibraryWithoutGetFeature", LibraryBesideTheProgram("lacks-get-feature"),
      BridgeBinding::MissingFunction},
     {"ALibraryWithoutHIDDeviceExist", LibraryBesideTheProgram("lacks-hid-device-exist"),

@@ -2,7 +2,11 @@
 // these is ever called.
 #include <cstdint>
 
+#ifdef _WIN32
+#define EXPORT extern "C" __declspec(dllexport)
+#else
 #define EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 EXPORT void* OpenFirstHIDDevice(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                 std::int32_t) {
