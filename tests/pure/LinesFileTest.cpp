@@ -1,5 +1,5 @@
 #include "platform/LinesFile.h"
-#include "platform/LineStore.h"
+#include "platform/rxlist/LineStore.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFiles.h"

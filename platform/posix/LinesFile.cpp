@@ -1,8 +1,8 @@
 #include "platform/LinesFile.h"
 
 #include "platform/FileNames.h"
-#include "platform/HexLine.h"
-#include "platform/LineStore.h"
+#include "platform/rxlist/HexLine.h"
+#include "platform/rxlist/LineStore.h"
 
 #include <atomic>
 #include <cerrno>
