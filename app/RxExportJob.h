@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LineStore.h"
+#include "platform/rxlist/LineStore.h"
 
 #include <atomic>
 #include <functional>

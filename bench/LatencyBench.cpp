@@ -5,7 +5,7 @@
 #include "bench/Scenarios.h"
 #include "bench/StampedFeeder.h"
 
-#include "platform/ListBoxWidget.h"
+#include "platform/qt/ListBoxWidget.h"
 #include "res/Resource.h"
 
 #include <QEvent>

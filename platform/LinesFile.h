@@ -14,7 +14,8 @@ enum class LinesFileFormat { HexText, Binary };
 
 struct LinesFileResult {
     enum class Status { Saved, Stopped, Failed };
-    // When it failed, the step that failed and the errno value it failed with.
+    // When it failed, the step that failed and the system's code it failed with: an errno
+    // value on Linux, a GetLastError code on Windows.
     enum class Step { None, Create, Write, Rename };
     Status status = Status::Saved;
     Step step = Step::None;

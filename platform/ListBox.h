@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/LineStore.h"
 #include "platform/Wnd.h"
+#include "platform/rxlist/LineStore.h"
 
 #include <string>
 #include <string_view>

@@ -2,6 +2,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,9 +29,20 @@ public:
     void Close();
 
 private:
+    // The open file: a descriptor on Linux, a handle on Windows.
+    using NativeFile = std::intptr_t;
+    static constexpr NativeFile kNoFile = -1;
+
+    // The system's part. Opens a regular file for reading, its size into nLength; kNoFile
+    // when it cannot be opened or is no regular file.
+    static NativeFile OpenNative(std::u16string_view path, std::size_t& nLength);
+    // Up to nSize bytes into pData: their count, 0 at the end, -1 when reading failed.
+    static std::ptrdiff_t ReadNative(NativeFile file, char* pData, std::size_t nSize);
+    static void CloseNative(NativeFile file);
+
     bool Fill();
 
-    int m_fd = -1;
+    NativeFile m_file = kNoFile;
     std::size_t m_length = 0;
     std::string m_buffer;
     std::size_t m_pos = 0;

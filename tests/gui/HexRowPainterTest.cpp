@@ -1,6 +1,6 @@
-#include "platform/HexRowPainter.h"
-#include "platform/HexLine.h"
-#include "platform/RowTextPainter.h"
+#include "platform/qt/HexRowPainter.h"
+#include "platform/qt/RowTextPainter.h"
+#include "platform/rxlist/HexLine.h"
 
 #include <QImage>
 #include <QPainter>

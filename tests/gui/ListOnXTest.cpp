@@ -1,8 +1,8 @@
 // A list's rows as the X server shows them must be the rows a painter paints: on xcb the
 // viewport draws them with X requests, and QWidget::grab still goes through the painter.
 
-#include "platform/HexLine.h"
-#include "platform/ListBoxWidget.h"
+#include "platform/qt/ListBoxWidget.h"
+#include "platform/rxlist/HexLine.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-#include "platform/HexLine.h"
-#include "platform/ListBoxWidget.h"
+#include "platform/qt/ListBoxWidget.h"
+#include "platform/rxlist/HexLine.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QGuiApplication>

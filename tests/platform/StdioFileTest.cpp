@@ -1,17 +1,15 @@
 #include "platform/StdioFile.h"
-#include "tests/support/TempDir.h"
+#include "tests/platform/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-std::vector<std::u16string> ReadLines(const std::string& path) {
+std::vector<std::u16string> ReadLines(const std::filesystem::path& path) {
     CStdioFile file;
-    EXPECT_TRUE(file.Open(std::u16string(path.begin(), path.end())));
+    EXPECT_TRUE(file.Open(path.u16string()));
     std::vector<std::u16string> lines;
     std::u16string line;
     while (file.ReadString(line)) {
@@ -51,8 +49,8 @@ const TextCase kTextCases[] = {
 class StdioFileTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(StdioFileTest, ReadsLinesInTextMode) {
-    CTempDir dir;
-    const std::string path = dir.Path() + "/tx.txt";
+    const CScratchFolder folder;
+    const std::filesystem::path path = folder.Path() / "tx.txt";
     std::ofstream(path, std::ios::binary) << GetParam().bytes;
     EXPECT_EQ(ReadLines(path), GetParam().lines);
 }
@@ -61,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, StdioFileTest, testing::ValuesIn(kTextCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(StdioFileLongTest, ALineLongerThanTheReadBufferStaysWhole) {
-    CTempDir dir;
-    const std::string path = dir.Path() + "/long.txt";
+    const CScratchFolder folder;
+    const std::filesystem::path path = folder.Path() / "long.txt";
     const std::string longLine(3 * 65536 + 17, 'A');
     std::ofstream(path, std::ios::binary) << longLine << "\r\nB";
     const auto lines = ReadLines(path);
@@ -71,14 +69,11 @@ TEST(StdioFileLongTest, ALineLongerThanTheReadBufferStaysWhole) {
     EXPECT_EQ(lines[1], u"B");
 }
 
-TEST(StdioFileOpenTest, RefusesWhatIsNotARegularFile) {
-    CTempDir dir;
-    const std::string fifo = dir.Path() + "/fifo";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string missing = dir.Path() + "/missing.txt";
-    for (const std::string& path : {dir.Path(), fifo, missing, std::string("/dev/null")}) {
+TEST(StdioFileOpenTest, RefusesAFolderAndAMissingFile) {
+    const CScratchFolder folder;
+    for (const std::filesystem::path& path : {folder.Path(), folder.Path() / "missing.txt"}) {
         CStdioFile file;
-        EXPECT_FALSE(file.Open(std::u16string(path.begin(), path.end()))) << path;
+        EXPECT_FALSE(file.Open(path.u16string())) << path;
     }
 }
 

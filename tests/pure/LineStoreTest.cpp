@@ -1,4 +1,4 @@
-#include "platform/LineStore.h"
+#include "platform/rxlist/LineStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RowTextPainter.h"
+#include "platform/qt/RowTextPainter.h"
 
 #include <QColor>
 #include <QFont>

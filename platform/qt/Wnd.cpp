@@ -2,7 +2,7 @@
 
 #include "platform/EditText.h"
 #include "platform/Icon.h"
-#include "platform/QtText.h"
+#include "platform/qt/QtText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

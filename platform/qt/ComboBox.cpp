@@ -1,6 +1,6 @@
 #include "platform/ComboBox.h"
 
-#include "platform/QtText.h"
+#include "platform/qt/QtText.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -1,4 +1,4 @@
-#include "platform/ListScrollBar.h"
+#include "platform/qt/ListScrollBar.h"
 
 #include <QPaintEvent>
 #include <QStyle>

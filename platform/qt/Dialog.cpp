@@ -1,10 +1,10 @@
 #include "platform/Dialog.h"
 
 #include "platform/ComboBox.h"
-#include "platform/DialogWindow.h"
 #include "platform/EditText.h"
-#include "platform/EditTextMemo.h"
-#include "platform/QtText.h"
+#include "platform/qt/DialogWindow.h"
+#include "platform/qt/EditTextMemo.h"
+#include "platform/qt/QtText.h"
 
 #include "res/ResourceTypes.h"
 #include "res/WinDefs.h"

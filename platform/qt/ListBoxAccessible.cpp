@@ -1,7 +1,7 @@
-#include "platform/ListBoxAccessible.h"
+#include "platform/qt/ListBoxAccessible.h"
 
-#include "platform/ListBoxWidget.h"
-#include "platform/QtText.h"
+#include "platform/qt/ListBoxWidget.h"
+#include "platform/qt/QtText.h"
 
 #include <QAccessibleWidget>
 

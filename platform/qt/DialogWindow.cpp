@@ -1,11 +1,11 @@
-#include "platform/DialogWindow.h"
+#include "platform/qt/DialogWindow.h"
 
 #include "platform/Dialog.h"
 #include "platform/Icon.h"
-#include "platform/ListBoxWidget.h"
 #include "platform/Messages.h"
-#include "platform/QtText.h"
 #include "platform/WinTypes.h"
+#include "platform/qt/ListBoxWidget.h"
+#include "platform/qt/QtText.h"
 
 #include "res/WinDefs.h"
 

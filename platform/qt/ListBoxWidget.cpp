@@ -1,9 +1,9 @@
-#include "platform/ListBoxWidget.h"
+#include "platform/qt/ListBoxWidget.h"
 
-#include "platform/ListBoxAccessible.h"
-#include "platform/ListScrollBar.h"
-#include "platform/ListViewport.h"
-#include "platform/QtText.h"
+#include "platform/qt/ListBoxAccessible.h"
+#include "platform/qt/ListScrollBar.h"
+#include "platform/qt/ListViewport.h"
+#include "platform/qt/QtText.h"
 
 #include <QAccessible>
 

@@ -1,6 +1,6 @@
-#include "platform/RowTextPainter.h"
+#include "platform/qt/RowTextPainter.h"
 
-#include "platform/QtText.h"
+#include "platform/qt/QtText.h"
 
 #include <QGlyphRun>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "platform/EditDocument.h"
 
-#include "platform/EditTextMemo.h"
 #include "platform/Wnd.h"
+#include "platform/qt/EditTextMemo.h"
 
 #include <QCoreApplication>
 #include <QFont>

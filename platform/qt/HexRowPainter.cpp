@@ -1,6 +1,6 @@
-#include "platform/HexRowPainter.h"
+#include "platform/qt/HexRowPainter.h"
 
-#include "platform/HexLine.h"
+#include "platform/rxlist/HexLine.h"
 
 #include <QPaintEngine>
 #include <QPainter>

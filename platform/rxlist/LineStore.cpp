@@ -1,6 +1,6 @@
-#include "platform/LineStore.h"
+#include "platform/rxlist/LineStore.h"
 
-#include "platform/HexLine.h"
+#include "platform/rxlist/HexLine.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HexRowPainter.h"
+#include "platform/qt/HexRowPainter.h"
 
 #include <QImage>
 #include <QWindow>

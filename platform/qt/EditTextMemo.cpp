@@ -1,4 +1,4 @@
-#include "platform/EditTextMemo.h"
+#include "platform/qt/EditTextMemo.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>

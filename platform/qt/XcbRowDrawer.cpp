@@ -1,4 +1,4 @@
-#include "platform/XcbRowDrawer.h"
+#include "platform/qt/XcbRowDrawer.h"
 
 #include <QGuiApplication>
 #include <QPoint>

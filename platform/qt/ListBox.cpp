@@ -1,6 +1,6 @@
 #include "platform/ListBox.h"
 
-#include "platform/ListBoxWidget.h"
+#include "platform/qt/ListBoxWidget.h"
 
 namespace {
 // Called several times for every line a busy list takes in: qobject_cast finds the class in

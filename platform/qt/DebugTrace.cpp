@@ -1,6 +1,6 @@
 #include "platform/DebugTrace.h"
 
-#include "platform/QtText.h"
+#include "platform/qt/QtText.h"
 
 #include <QLoggingCategory>
 

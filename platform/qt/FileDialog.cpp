@@ -1,7 +1,7 @@
 #include "platform/FileDialog.h"
 
-#include "platform/QtText.h"
 #include "platform/Wnd.h"
+#include "platform/qt/QtText.h"
 
 #include "res/WinDefs.h"
 

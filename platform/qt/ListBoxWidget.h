@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/HexRowPainter.h"
-#include "platform/LineStore.h"
 #include "platform/Menu.h"
-#include "platform/RowTextPainter.h"
-#include "platform/XcbRowDrawer.h"
+#include "platform/qt/HexRowPainter.h"
+#include "platform/qt/RowTextPainter.h"
+#include "platform/qt/XcbRowDrawer.h"
+#include "platform/rxlist/LineStore.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
