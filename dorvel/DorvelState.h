@@ -1,13 +1,14 @@
 #pragma once
 
+#include "dorvel/DorvelHandles.h"
+
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
-// What the entry points share: the walk and the handles handed out. The application
-// calls from one thread; the lock is there so that no other use can tear the state. How
-// a walk finds bridges and what a handle is belong to each system (Handles, in
-// DorvelState.cpp here and in win32/DorvelState.cpp).
+// What the entry points share: the walk and the handles handed out, and the checks of
+// their arguments. The application calls from one thread; the lock is there so that no
+// other use can tear the state. How a walk finds bridges and what a handle is belong to
+// each system (CDorvelHandles).
 class CDorvelState {
 public:
     static CDorvelState& Instance();
@@ -26,10 +27,6 @@ public:
 private:
     CDorvelState();
 
-    // The walk and the set of handles this library handed out and has not closed: a stale
-    // or foreign value must never reach another handle. Used with m_mutex held.
-    struct Handles;
-
     std::mutex m_mutex;
-    std::unique_ptr<Handles> m_pHandles;
+    CDorvelHandles m_handles; // used with m_mutex held
 };

@@ -24,6 +24,26 @@ bool TakeFlag(std::string_view option, bool& bFlag, std::string& strError) {
     return true;
 }
 
+bool TakeOptions(std::span<const char* const> args, const OptionTaker& takeOption,
+                 std::string& strError) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const std::optional<bool> taken = takeOption(arg, i);
+        if (taken.has_value()) {
+            if (!*taken) {
+                return false;
+            }
+        } else if (arg.starts_with("-")) {
+            strError = "unknown option " + std::string(arg);
+            return false;
+        } else {
+            strError = "unexpected argument " + std::string(arg);
+            return false;
+        }
+    }
+    return true;
+}
+
 void PrintLine(std::FILE* pFile, const std::string& strLine) {
     std::fputs(strLine.c_str(), pFile);
     std::fputc('\n', pFile);

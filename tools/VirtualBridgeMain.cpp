@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->bHelp) {
-        std::fputs(kVirtualBridgeUsage, stdout);
+        std::fputs(VirtualBridgeUsage().c_str(), stdout);
         return 0;
     }
     // A reader of the log that goes away must not end the bridge. The stop signals are

@@ -1,40 +1,43 @@
 #include "tools/VirtualBridgeOptions.h"
 
-#include "dorvel/BridgeName.h"
 #include "tools/CommandLine.h"
 
 #include <string_view>
 
+namespace {
+
+constexpr const char* kUsageHead =
+    "Usage: virtual-bridge --pty [--link PATH] [--serial NAME] [--pace] [--flood]\n"
+    "       virtual-bridge --loopback [--serial NAME] [--pace] [--flood]\n"
+    "Attaches a simulated bridge until SIGINT or SIGTERM, which unplug it.\n"
+    "  --pty          the UART is a pseudo-terminal; any terminal program can open it\n"
+    "  --link PATH    also make PATH a symbolic link to the pseudo-terminal\n"
+    "  --loopback     the UART sends back every byte it is given\n";
+
+constexpr const char* kUsageFolder =
+    "The bridge listens in $DORVEL_VIRTUAL_DIR, else $XDG_RUNTIME_DIR/dorvel, else\n"
+    "/tmp/dorvel-UID.\n";
+
+} // namespace
+
+std::string VirtualBridgeUsage() {
+    return std::string(kUsageHead) + kVirtualBridgeCommonUsage + kUsageFolder;
+}
+
 std::optional<VirtualBridgeOptions> ParseVirtualBridgeOptions(std::span<const char* const> args,
                                                               std::string& strError) {
     VirtualBridgeOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        bool bOk = true;
-        if (arg == "--help" || arg == "-h") {
-            options.bHelp = true;
-        } else if (arg == "--pty") {
-            bOk = TakeFlag(arg, options.bPty, strError);
-        } else if (arg == "--loopback") {
-            bOk = TakeFlag(arg, options.bLoopback, strError);
-        } else if (arg == "--pace") {
-            bOk = TakeFlag(arg, options.bPace, strError);
-        } else if (arg == "--flood") {
-            bOk = TakeFlag(arg, options.bFlood, strError);
-        } else if (arg == "--link") {
-            bOk = TakeValue(args, i, options.strLink, "a path", strError);
-        } else if (arg == "--serial") {
-            bOk = TakeValue(args, i, options.strSerial, "a name", strError);
-        } else if (arg.starts_with("-")) {
-            strError = "unknown option " + std::string(arg);
-            bOk = false;
-        } else {
-            strError = "unexpected argument " + std::string(arg);
-            bOk = false;
+    const auto takePtyOption = [&](std::string_view arg, std::size_t& i) -> std::optional<bool> {
+        if (arg == "--pty") {
+            return TakeFlag(arg, options.bPty, strError);
         }
-        if (!bOk) {
-            return std::nullopt;
+        if (arg == "--link") {
+            return TakeValue(args, i, options.strLink, "a path", strError);
         }
+        return std::nullopt;
+    };
+    if (!TakeVirtualBridgeOptions(args, options, takePtyOption, strError)) {
+        return std::nullopt;
     }
     if (options.bHelp) {
         return options;
@@ -47,9 +50,7 @@ std::optional<VirtualBridgeOptions> ParseVirtualBridgeOptions(std::span<const ch
         strError = "--link needs --pty";
         return std::nullopt;
     }
-    if (!options.strSerial.empty() && !IsValidBridgeName(options.strSerial)) {
-        strError = "not a usable name: " + options.strSerial +
-                   " (1 to 64 letters, digits, '-', '_' or '.', not starting with '.')";
+    if (!CheckVirtualBridgeName(options, strError)) {
         return std::nullopt;
     }
     return options;

@@ -99,37 +99,40 @@ std::optional<BridgeTtyOptions> ParseBridgeTtyOptions(std::span<const char* cons
 
     BridgeTtyOptions options;
     GivenValues given;
-    for (std::size_t i = 0; i < split.size(); ++i) {
-        const std::string_view arg = split[i];
-        bool bOk = true;
+    const auto takeOption = [&](std::string_view arg, std::size_t& i) -> std::optional<bool> {
         if (arg == "--help" || arg == "-h") {
             options.bHelp = true;
-        } else if (arg == "--version") {
+            return true;
+        }
+        if (arg == "--version") {
             options.bVersion = true;
-        } else if (arg == "--list") {
-            bOk = TakeFlag(arg, options.bList, strError);
-        } else if (arg == "--bridge") {
-            bOk = TakeValue(split, i, given.strBridge, "a position", strError);
-        } else if (arg == "--link") {
-            bOk = TakeValue(split, i, options.strLink, "a path", strError);
-        } else if (arg == "--parity") {
-            bOk = TakeValue(split, i, given.strParity, "none, odd or even", strError);
-        } else if (arg == "--baud") {
-            bOk = TakeValue(split, i, given.strBaud, "a rate", strError);
-        } else if (arg == "--stop-bits") {
-            bOk = TakeValue(split, i, given.strStopBits, "1 or 2", strError);
-        } else if (arg == "--backlog") {
-            bOk = TakeValue(split, i, given.strBacklog, "a count of bytes", strError);
-        } else if (arg.starts_with("-")) {
-            strError = "unknown option " + std::string(arg);
-            bOk = false;
-        } else {
-            strError = "unexpected argument " + std::string(arg);
-            bOk = false;
+            return true;
         }
-        if (!bOk) {
-            return std::nullopt;
+        if (arg == "--list") {
+            return TakeFlag(arg, options.bList, strError);
         }
+        if (arg == "--bridge") {
+            return TakeValue(split, i, given.strBridge, "a position", strError);
+        }
+        if (arg == "--link") {
+            return TakeValue(split, i, options.strLink, "a path", strError);
+        }
+        if (arg == "--parity") {
+            return TakeValue(split, i, given.strParity, "none, odd or even", strError);
+        }
+        if (arg == "--baud") {
+            return TakeValue(split, i, given.strBaud, "a rate", strError);
+        }
+        if (arg == "--stop-bits") {
+            return TakeValue(split, i, given.strStopBits, "1 or 2", strError);
+        }
+        if (arg == "--backlog") {
+            return TakeValue(split, i, given.strBacklog, "a count of bytes", strError);
+        }
+        return std::nullopt;
+    };
+    if (!TakeOptions(split, takeOption, strError)) {
+        return std::nullopt;
     }
     if (!ApplyValues(given, options, strError)) {
         return std::nullopt;

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->bHelp) {
-        std::fputs(kVirtualBridgeUsage, stdout);
+        std::fputs(VirtualBridgeUsage().c_str(), stdout);
         return 0;
     }
 

@@ -1,6 +1,5 @@
 #include "tools/win32/VirtualBridgeOptions.h"
 
-#include "dorvel/BridgeName.h"
 #include "tools/CommandLine.h"
 
 #include <charconv>
@@ -20,39 +19,39 @@ bool ParsePort(const std::string& strText, std::uint16_t& nPort, std::string& st
     return true;
 }
 
+constexpr const char* kUsageHead =
+    "Usage: virtual-bridge --loopback [--serial NAME] [--pace] [--flood]\n"
+    "       virtual-bridge --tcp PORT [--serial NAME] [--pace] [--flood]\n"
+    "Attaches a simulated bridge until Ctrl+C, or until its standard input ends when that\n"
+    "is a pipe; either unplugs it.\n"
+    "  --loopback     the UART sends back every byte it is given\n"
+    "  --tcp PORT     the UART's far end is one TCP client at a time on 127.0.0.1:PORT\n"
+    "                 (PuTTY in raw mode, ncat, or pyserial's socket://); with 0 the\n"
+    "                 system picks the port, and the \"attached\" line names it\n";
+
+constexpr const char* kUsageFolder =
+    "The bridge's file goes in %DORVEL_VIRTUAL_DIR%, else %LOCALAPPDATA%\\dorvel.\n";
+
 } // namespace
+
+std::string VirtualBridgeUsage() {
+    return std::string(kUsageHead) + kVirtualBridgeCommonUsage + kUsageFolder;
+}
 
 std::optional<VirtualBridgeOptions> ParseVirtualBridgeOptions(std::span<const char* const> args,
                                                               std::string& strError) {
     VirtualBridgeOptions options;
     std::string strPort;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        bool bOk = true;
-        if (arg == "--help" || arg == "-h") {
-            options.bHelp = true;
-        } else if (arg == "--loopback") {
-            bOk = TakeFlag(arg, options.bLoopback, strError);
-        } else if (arg == "--pace") {
-            bOk = TakeFlag(arg, options.bPace, strError);
-        } else if (arg == "--flood") {
-            bOk = TakeFlag(arg, options.bFlood, strError);
-        } else if (arg == "--tcp") {
-            bOk = TakeValue(args, i, strPort, "a port", strError) &&
-                  ParsePort(strPort, options.nTcpPort, strError);
-            options.bTcp = true;
-        } else if (arg == "--serial") {
-            bOk = TakeValue(args, i, options.strSerial, "a name", strError);
-        } else if (arg.starts_with("-")) {
-            strError = "unknown option " + std::string(arg);
-            bOk = false;
-        } else {
-            strError = "unexpected argument " + std::string(arg);
-            bOk = false;
-        }
-        if (!bOk) {
+    const auto takeTcpOption = [&](std::string_view arg, std::size_t& i) -> std::optional<bool> {
+        if (arg != "--tcp") {
             return std::nullopt;
         }
+        options.bTcp = true;
+        return TakeValue(args, i, strPort, "a port", strError) &&
+               ParsePort(strPort, options.nTcpPort, strError);
+    };
+    if (!TakeVirtualBridgeOptions(args, options, takeTcpOption, strError)) {
+        return std::nullopt;
     }
     if (options.bHelp) {
         return options;
@@ -61,9 +60,7 @@ std::optional<VirtualBridgeOptions> ParseVirtualBridgeOptions(std::span<const ch
         strError = "give exactly one of --loopback and --tcp";
         return std::nullopt;
     }
-    if (!options.strSerial.empty() && !IsValidBridgeName(options.strSerial)) {
-        strError = "not a usable name: " + options.strSerial +
-                   " (1 to 64 letters, digits, '-', '_' or '.', not starting with '.')";
+    if (!CheckVirtualBridgeName(options, strError)) {
         return std::nullopt;
     }
     return options;

@@ -31,7 +31,7 @@ CChildProcess& CBridgeTest::Attach(const std::string& strName, std::vector<std::
     return bridge;
 }
 
-DWORD CBridgeTest::Detach(const std::string& strName) {
+int CBridgeTest::Detach(const std::string& strName) {
     return m_mapBridges.at(strName)->Stop();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tests/dorvel/win32/DorvelExports.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/win32/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ protected:
     CChildProcess& Attach(const std::string& strName,
                           std::vector<std::string> vArgs = {"--loopback"});
     CChildProcess& Bridge(const std::string& strName) { return *m_mapBridges.at(strName); }
-    // Unplugs the bridge: its standard input closes and it ends.
-    DWORD Detach(const std::string& strName);
+    // Unplugs the bridge: its standard input closes and it ends; returns its exit code.
+    int Detach(const std::string& strName);
     std::string Dir() const;
 
     // The application's start walk: opens and closes the bridges before the one at

@@ -1,3 +1,4 @@
+#include "platform/win32/UniqueHandle.h"
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
 

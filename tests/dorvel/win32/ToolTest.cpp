@@ -1,5 +1,5 @@
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/win32/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ class RefusedCommandLineTest : public testing::TestWithParam<CommandLineCase> {}
 
 TEST_P(RefusedCommandLineTest, ExitsWithStatus2AndAttachesNothing) {
     CChildProcess tool(BinDir() + "\\virtual-bridge.exe", GetParam().vArgs);
-    EXPECT_EQ(tool.Stop(), 2u);
+    EXPECT_EQ(tool.Stop(), 2);
     EXPECT_EQ(tool.Lines(), std::vector<std::string>{});
 }
 
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ToolTest, HelpNamesBothUarts) {
     CChildProcess tool(BinDir() + "\\virtual-bridge.exe", {"--help"});
-    EXPECT_EQ(tool.Stop(), 0u);
+    EXPECT_EQ(tool.Stop(), 0);
     const std::vector<std::string> vLines = tool.Lines();
     ASSERT_GE(vLines.size(), 2u);
     EXPECT_EQ(vLines[0], "Usage: virtual-bridge --loopback [--serial NAME] [--pace] [--flood]");

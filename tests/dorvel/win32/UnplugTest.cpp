@@ -22,7 +22,7 @@ TEST_F(UnplugTest, ReadUnderWayEndsWithABrokenPipe) {
     ASSERT_NE(hHandle, nullptr);
     auto read = std::async(std::launch::async, [hHandle] { return ReadReport(hHandle, 10s); });
     ASSERT_EQ(read.wait_for(200ms), std::future_status::timeout);
-    EXPECT_EQ(Detach("a"), 0u);
+    EXPECT_EQ(Detach("a"), 0);
     const ReadResult result = read.get();
     EXPECT_TRUE(IsGone(result.nError)) << result.nError;
 }

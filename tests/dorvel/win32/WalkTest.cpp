@@ -1,5 +1,7 @@
 #include "tests/dorvel/win32/BridgeTest.h"
 
+#include "platform/win32/UniqueHandle.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -89,7 +91,7 @@ TEST_F(WalkTest, ExistCountsOnlyABridgeThatAnswers) {
 TEST_F(WalkTest, SecondBridgeOfTheSameNameIsRefused) {
     Attach("twin");
     CChildProcess second(BinDir() + "\\virtual-bridge.exe", {"--loopback", "--serial", "twin"});
-    EXPECT_EQ(second.Stop(), 1u);
+    EXPECT_EQ(second.Stop(), 1);
     EXPECT_EQ(second.Lines(), std::vector<std::string>{});
     EXPECT_NE(OpenAt(0), nullptr);
     EXPECT_EQ(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);

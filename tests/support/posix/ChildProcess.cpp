@@ -1,4 +1,4 @@
-#include "tests/support/posix/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,10 +46,36 @@ constexpr std::chrono::seconds kStopTimeout{10};
 
 } // namespace
 
+struct CChildProcess::CProcess {
+    ~CProcess() { close(m_stdout); }
+    // Reaps the child if it has exited, waiting up to timeout for it; true once reaped.
+    bool TryReap(std::chrono::milliseconds timeout);
+
+    pid_t m_pid = -1;
+    int m_stdout = -1;
+    bool m_reaped = false;
+    int m_status = 0;
+};
+
+bool CChildProcess::CProcess::TryReap(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!m_reaped) {
+        const pid_t result = waitpid(m_pid, &m_status, WNOHANG);
+        if (result == m_pid || (result < 0 && errno != EINTR)) {
+            m_reaped = true;
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return m_reaped;
+}
+
 CChildProcess::CChildProcess(const std::string& program, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env,
                              const std::string& workingDir)
-    : m_program(program) {
+    : m_program(program), m_pProcess(std::make_unique<CProcess>()) {
     int outFds[2];
     if (pipe2(outFds, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe2 failed");
@@ -89,133 +115,55 @@ CChildProcess::CChildProcess(const std::string& program, const std::vector<std::
     if (!workingDir.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     }
-    const int error =
-        posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int error = posix_spawn(&m_pProcess->m_pid, program.c_str(), &actions, nullptr,
+                                  argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outFds[1]);
     if (error != 0) {
         close(outFds[0]);
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
     }
-    m_stdout = outFds[0];
+    m_pProcess->m_stdout = outFds[0];
     m_reader = std::thread([this] { ReadOutput(); });
 }
 
 CChildProcess::~CChildProcess() {
     Stop();
     m_reader.join();
-    close(m_stdout);
 }
 
-// Runs on the output reader thread.
 void CChildProcess::ReadOutput() {
-    std::string pending;
-    ReadUntilEnd(m_stdout, [&](const char* bytes, std::size_t count) {
-        pending.append(bytes, count);
-        std::size_t newline;
-        while ((newline = pending.find('\n')) != std::string::npos) {
-            const std::lock_guard lock(m_mutex);
-            m_lines.push_back(pending.substr(0, newline));
-            pending.erase(0, newline + 1);
-            m_changed.notify_all();
-        }
-    });
-    const std::lock_guard lock(m_mutex);
-    if (!pending.empty()) {
-        m_lines.push_back(pending);
-    }
-    m_outputEnded = true;
-    m_changed.notify_all();
+    ReadUntilEnd(m_pProcess->m_stdout,
+                 [this](const char* bytes, std::size_t count) { m_output.Append(bytes, count); });
+    m_output.End();
 }
 
-std::string CChildProcess::WaitForLine(const std::string& prefix, std::size_t from,
-                                       std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_mutex);
-    std::string found;
-    m_changed.wait_for(lock, timeout, [&] {
-        for (std::size_t i = from; i < m_lines.size(); ++i) {
-            if (m_lines[i].rfind(prefix, 0) == 0) {
-                found = m_lines[i];
-                return true;
-            }
-        }
-        return m_outputEnded;
-    });
-    const bool bEndedFirst = found.empty() && m_outputEnded;
-    lock.unlock();
-    // Whatever the test then says, the log shows how the child ended.
-    if (bEndedFirst) {
-        std::fprintf(stderr, "no line starting with \"%s\": %s\n", prefix.c_str(),
-                     Summary().c_str());
-    }
-    return found;
-}
-
-std::vector<std::string> CChildProcess::Lines() {
-    const std::lock_guard lock(m_mutex);
-    return m_lines;
-}
-
-std::size_t CChildProcess::CountLines(const std::string& text) {
-    const std::lock_guard lock(m_mutex);
-    std::size_t count = 0;
-    for (const std::string& line : m_lines) {
-        count += line == text ? 1 : 0;
-    }
-    return count;
-}
-
-bool CChildProcess::OutputEnded() {
-    const std::lock_guard lock(m_mutex);
-    return m_outputEnded;
-}
-
-bool CChildProcess::TryReap(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!m_reaped) {
-        const pid_t result = waitpid(m_pid, &m_status, WNOHANG);
-        if (result == m_pid || (result < 0 && errno != EINTR)) {
-            m_reaped = true;
-        } else if (std::chrono::steady_clock::now() >= deadline) {
-            break;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    return m_reaped;
-}
-
-std::string CChildProcess::Summary() {
+std::string CChildProcess::DescribeEnd() {
     // A child that closed its output is ending; give it a moment to be reaped.
-    const bool bEnded =
-        TryReap(OutputEnded() ? std::chrono::seconds(2) : std::chrono::milliseconds(0));
-    std::string summary = m_program;
-    if (bEnded) {
-        summary += ' ';
-        summary += DescribeStatus(m_status);
-    } else {
-        summary += " still runs";
+    if (!m_pProcess->TryReap(OutputEnded() ? std::chrono::seconds(2)
+                                           : std::chrono::milliseconds(0))) {
+        return "still runs";
     }
-    const std::lock_guard lock(m_mutex);
-    summary += "\n--- its standard output:\n";
-    for (const std::string& line : m_lines) {
-        summary += line + "\n";
-    }
-    return summary;
+    return DescribeStatus(m_pProcess->m_status);
 }
 
-int CChildProcess::Stop() {
-    if (!m_reaped && m_pid > 0) {
-        kill(m_pid, SIGTERM);
+int CChildProcess::Pid() const {
+    return m_pProcess->m_pid;
+}
+
+int CChildProcess::StopChild() {
+    CProcess& process = *m_pProcess;
+    if (!process.m_reaped && process.m_pid > 0) {
+        kill(process.m_pid, SIGTERM);
         // A child that ignores the signal must fail its test, not hang it.
-        if (!TryReap(kStopTimeout)) {
+        if (!process.TryReap(kStopTimeout)) {
             std::fprintf(stderr, "%s did not end within %lld s of SIGTERM; killed\n",
                          m_program.c_str(), static_cast<long long>(kStopTimeout.count()));
-            kill(m_pid, SIGKILL);
-            while (waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {
+            kill(process.m_pid, SIGKILL);
+            while (waitpid(process.m_pid, &process.m_status, 0) < 0 && errno == EINTR) {
             }
-            m_reaped = true;
+            process.m_reaped = true;
         }
     }
-    return m_status;
+    return process.m_status;
 }

@@ -1,4 +1,6 @@
-#include "tests/support/win32/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
+
+#include "platform/win32/UniqueHandle.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -73,13 +75,20 @@ void MakePipe(CUniqueHandle& hRead, CUniqueHandle& hWrite, bool bChildReads) {
 
 } // namespace
 
+struct CChildProcess::CProcess {
+    CUniqueHandle m_hProcess;
+    CUniqueHandle m_hInput;  // the write end of the child's standard input
+    CUniqueHandle m_hOutput; // the read end of the child's standard output
+};
+
 CChildProcess::CChildProcess(const std::string& program, const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& env)
-    : m_program(program) {
+                             const std::vector<std::pair<std::string, std::string>>& env,
+                             const std::string& workingDir)
+    : m_program(program), m_pProcess(std::make_unique<CProcess>()) {
     CUniqueHandle hChildInput;
     CUniqueHandle hChildOutput;
-    MakePipe(hChildInput, m_hInput, true);
-    MakePipe(m_hOutput, hChildOutput, false);
+    MakePipe(hChildInput, m_pProcess->m_hInput, true);
+    MakePipe(m_pProcess->m_hOutput, hChildOutput, false);
     HANDLE hError = nullptr;
     ::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_ERROR_HANDLE),
                       ::GetCurrentProcess(), &hError, 0, TRUE, DUPLICATE_SAME_ACCESS);
@@ -90,6 +99,7 @@ CChildProcess::CChildProcess(const std::string& program, const std::vector<std::
         commandLine += L" " + Quote(Widen(arg));
     }
     std::wstring environment = EnvironmentBlock(env);
+    const std::wstring folder = Widen(workingDir);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -98,12 +108,12 @@ CChildProcess::CChildProcess(const std::string& program, const std::vector<std::
     startup.hStdError = hChildError.Get();
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                          CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
-                          &info)) {
+                          CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                          folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
         throw std::runtime_error("cannot start " + program + ": error " +
                                  std::to_string(::GetLastError()));
     }
-    m_hProcess.Reset(info.hProcess);
+    m_pProcess->m_hProcess.Reset(info.hProcess);
     CUniqueHandle(info.hThread).Reset();
     // Only the child holds its ends now, so its exit ends the output.
     m_reader = std::thread([this] { ReadOutput(); });
@@ -114,100 +124,39 @@ CChildProcess::~CChildProcess() {
     m_reader.join();
 }
 
+// Runs on the output reader thread.
 void CChildProcess::ReadOutput() {
-    std::string pending;
     char buffer[4096];
     DWORD nRead = 0;
-    while (::ReadFile(m_hOutput.Get(), buffer, sizeof(buffer), &nRead, nullptr) && nRead > 0) {
-        pending.append(buffer, nRead);
-        std::size_t newline;
-        while ((newline = pending.find('\n')) != std::string::npos) {
-            std::string line = pending.substr(0, newline);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            pending.erase(0, newline + 1);
-            const std::lock_guard lock(m_mutex);
-            m_lines.push_back(std::move(line));
-            m_changed.notify_all();
-        }
+    while (::ReadFile(m_pProcess->m_hOutput.Get(), buffer, sizeof(buffer), &nRead, nullptr) &&
+           nRead > 0) {
+        m_output.Append(buffer, nRead);
     }
-    const std::lock_guard lock(m_mutex);
-    if (!pending.empty()) {
-        m_lines.push_back(pending);
-    }
-    m_outputEnded = true;
-    m_changed.notify_all();
+    m_output.End();
 }
 
-std::string CChildProcess::WaitForLine(const std::string& prefix, std::size_t from,
-                                       std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_mutex);
-    std::string found;
-    m_changed.wait_for(lock, timeout, [&] {
-        for (std::size_t i = from; i < m_lines.size(); ++i) {
-            if (m_lines[i].starts_with(prefix)) {
-                found = m_lines[i];
-                return true;
-            }
-        }
-        return m_outputEnded;
-    });
-    const bool bEndedFirst = found.empty() && m_outputEnded;
-    lock.unlock();
-    if (bEndedFirst) {
-        std::fprintf(stderr, "no line starting with \"%s\": %s\n", prefix.c_str(),
-                     Summary().c_str());
-    }
-    return found;
-}
-
-std::vector<std::string> CChildProcess::Lines() {
-    const std::lock_guard lock(m_mutex);
-    return m_lines;
-}
-
-std::size_t CChildProcess::CountLines(const std::string& text) {
-    const std::lock_guard lock(m_mutex);
-    std::size_t count = 0;
-    for (const std::string& line : m_lines) {
-        count += line == text ? 1 : 0;
-    }
-    return count;
-}
-
-bool CChildProcess::OutputEnded() {
-    const std::lock_guard lock(m_mutex);
-    return m_outputEnded;
-}
-
-std::string CChildProcess::Summary() {
+std::string CChildProcess::DescribeEnd() {
+    const HANDLE hProcess = m_pProcess->m_hProcess.Get();
     DWORD nExitCode = STILL_ACTIVE;
+    // A child that closed its output is ending; give it a moment to exit.
     const bool bEnded =
-        ::WaitForSingleObject(m_hProcess.Get(), OutputEnded() ? 2000 : 0) == WAIT_OBJECT_0 &&
-        ::GetExitCodeProcess(m_hProcess.Get(), &nExitCode);
-    std::string summary = m_program;
-    summary += bEnded ? " exited with code " + std::to_string(nExitCode) : " still runs";
-    const std::lock_guard lock(m_mutex);
-    summary += "\n--- its standard output:\n";
-    for (const std::string& line : m_lines) {
-        summary += line + "\n";
-    }
-    summary += "---";
-    return summary;
+        ::WaitForSingleObject(hProcess, OutputEnded() ? 2000 : 0) == WAIT_OBJECT_0 &&
+        ::GetExitCodeProcess(hProcess, &nExitCode);
+    return bEnded ? "exited with code " + std::to_string(nExitCode) : "still runs";
 }
 
-DWORD CChildProcess::Stop() {
-    m_hInput.Reset();
-    if (::WaitForSingleObject(m_hProcess.Get(), kStopTimeoutMs) != WAIT_OBJECT_0) {
-        ::TerminateProcess(m_hProcess.Get(), 1);
-        ::WaitForSingleObject(m_hProcess.Get(), INFINITE);
+int CChildProcess::Pid() const {
+    return static_cast<int>(::GetProcessId(m_pProcess->m_hProcess.Get()));
+}
+
+int CChildProcess::StopChild() {
+    const HANDLE hProcess = m_pProcess->m_hProcess.Get();
+    m_pProcess->m_hInput.Reset();
+    if (::WaitForSingleObject(hProcess, kStopTimeoutMs) != WAIT_OBJECT_0) {
+        ::TerminateProcess(hProcess, 1);
+        ::WaitForSingleObject(hProcess, INFINITE);
     }
     DWORD nExitCode = 0;
-    ::GetExitCodeProcess(m_hProcess.Get(), &nExitCode);
-    // The child's end of its output closed with it: once the reader has taken what was
-    // still in the pipe, Lines() holds everything it wrote.
-    std::unique_lock lock(m_mutex);
-    m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_outputEnded; });
-    return nExitCode;
+    ::GetExitCodeProcess(hProcess, &nExitCode);
+    return static_cast<int>(nExitCode);
 }

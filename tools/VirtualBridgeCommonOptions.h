@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tools/CommandLine.h"
+
+#include <span>
+#include <string>
+
+// What virtual-bridge takes on both systems. Each system's VirtualBridgeOptions adds the
+// UART that only it has: a pseudo-terminal on Linux, a TCP port on Windows.
+struct VirtualBridgeCommonOptions {
+    bool bHelp = false;
+    bool bLoopback = false; // --loopback: the UART sends back every byte
+    std::string strSerial;  // --serial NAME: empty for a unique name
+    bool bPace = false;     // --pace: bytes take their time on the wire
+    bool bFlood = false;    // --flood: input reports as fast as bytes arrive
+};
+
+// The lines of the usage text for the options that follow the UART's.
+inline constexpr const char* kVirtualBridgeCommonUsage =
+    "  --serial NAME  the bridge's name (letters, digits, '-', '_', '.'); default: unique\n"
+    "  --pace         the UART takes as long as the configured baud rate, parity and stop\n"
+    "                 bits take on a real wire, in both directions\n"
+    "  --flood        send input reports as soon as bytes arrive, as many as they fill,\n"
+    "                 not one a millisecond as a full-speed bridge is polled: faster than\n"
+    "                 any real bridge, so a burst can overflow a handle's queue of 63\n"
+    "                 reports (for stress tests and benchmarks)\n"
+    "--pace and --flood are independent: one times the wire, the other the reports.\n";
+
+// Takes the arguments (after the program name): those above into options, the system's own
+// with takeSystemOption; false with the reason in strError at the first refusal.
+bool TakeVirtualBridgeOptions(std::span<const char* const> args,
+                              VirtualBridgeCommonOptions& options,
+                              const OptionTaker& takeSystemOption, std::string& strError);
+
+// The check that needs the whole command line: a name given is one a bridge can have.
+bool CheckVirtualBridgeName(const VirtualBridgeCommonOptions& options, std::string& strError);
