@@ -27,6 +27,8 @@ public:
 
 private:
     bool WaitForClient(bool bFirst, std::string& strError);
+    // A new instance of the pipe in m_hPipe; bFirst refuses a name that another bridge holds.
+    bool CreateInstance(bool bFirst, std::string& strError);
 
     std::wstring m_strPipe;
     CPipeSecurity m_security;

@@ -6,13 +6,12 @@
 #include "dorvel/win32/TcpUart.h"
 #include "dorvel/win32/VirtualBridge.h"
 #include "platform/win32/UniqueHandle.h"
-#include "tools/CommandLine.h"
+#include "tools/VirtualBridgeConsole.h"
 #include "tools/win32/VirtualBridgeOptions.h"
 
 #include <windows.h>
 
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -47,11 +46,6 @@ DWORD WINAPI WatchStandardInput(void* pWatch) {
     return 0;
 }
 
-int Fail(const std::string& strError) {
-    PrintLine(stderr, "virtual-bridge: " + strError);
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,13 +53,9 @@ int main(int argc, char** argv) {
     std::string strError;
     const std::optional<VirtualBridgeOptions> options =
         ParseVirtualBridgeOptions(std::span<const char* const>(argv + 1, argv + argc), strError);
-    if (!options) {
-        PrintLine(stderr, "virtual-bridge: " + strError + " (see virtual-bridge --help)");
-        return 2;
-    }
-    if (options->bHelp) {
-        std::fputs(VirtualBridgeUsage().c_str(), stdout);
-        return 0;
+    if (const std::optional<int> nExit =
+            ExitForCommandLine(options ? &*options : nullptr, strError, VirtualBridgeUsage())) {
+        return *nExit;
     }
 
     // 2. The UART, and what it sets when its far end has news.
@@ -83,11 +73,7 @@ int main(int argc, char** argv) {
     }
 
     // 3. Attach.
-    CVirtualBridge bridge(
-        std::move(pUart),
-        {[](const std::string& strLine) { PrintLine(stdout, strLine); },
-         [](const std::string& strLine) { PrintLine(stderr, "virtual-bridge: " + strLine); }},
-        {.bPace = options->bPace, .bFlood = options->bFlood}, hUartEvent);
+    CVirtualBridge bridge(std::move(pUart), ConsoleSinks(), TimingOf(*options), hUartEvent);
     if (!bridge.Attach(VirtualBridgeDir(), options->strSerial, strError)) {
         return Fail(strError);
     }
