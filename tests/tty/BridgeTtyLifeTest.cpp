@@ -7,6 +7,7 @@
 #include "tests/tty/BridgeTtyFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sys/stat.h>
@@ -201,7 +202,13 @@ TEST_F(CBridgeTtyLifeTest, ABridgeThatDoesNotTakeItsSettingsIsNotOpened) {
     EXPECT_EQ(run.strOut.find("config"), std::string::npos) << run.strOut;
     EXPECT_FALSE(Exists(m_dir.Path() + "/tty1"));
     stopped.Continue();
+    // Once the bridge runs again it logs the opens, then the closes one by one.
     EXPECT_FALSE(Bridge(0).WaitForLine("close").empty());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Bridge(0).CountLines("close") < Bridge(0).CountLines("open") &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(Bridge(0).CountLines("close"), Bridge(0).CountLines("open")) << Bridge(0).Summary();
 }
 
