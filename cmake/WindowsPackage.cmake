@@ -25,7 +25,7 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tavrin)
 set(CPACK_GENERATOR ZIP NSIS)
 # The zip unpacks into a folder of its own name.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES ON)
+# The programs are stripped at link time (cmake/Windows.cmake).
 # CPack installs through the build's preinstall target, which otherwise builds all first,
 # tests included: the package needs only tavrin_package_contents.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
