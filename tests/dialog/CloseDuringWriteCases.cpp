@@ -25,8 +25,8 @@ class CloseDuringWriteCase : public CDialogCase, public testing::WithParamInterf
 TEST_P(CloseDuringWriteCase, ClosingEndsTheWriteTheConnectionAndTheDialog) {
     CChildProcess& bridge = AttachBridge();
     const std::vector<std::uint8_t> bytes = StreamBytes(0, 31 * 20'000);
-    CUartSilentEnd far(FarEnd(0));
-    ASSERT_TRUE(far.Valid());
+    CUartSilentEnd farEnd(FarEnd(0));
+    ASSERT_TRUE(farEnd.Valid());
     Clock::time_point closedAt{};
     bool bGaveUp = false;
     bool bWritingAtClose = false;

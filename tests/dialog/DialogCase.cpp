@@ -18,14 +18,14 @@ void CDialogCase::Start(CChildProcess& bridge) {
     ASSERT_FALSE(bridge.WaitForLine("config", nLinesBefore).empty()) << bridge.Summary();
 }
 
-void CDialogCase::Receive(CUartEnd& far, const std::vector<std::uint8_t>& bytes,
+void CDialogCase::Receive(CUartEnd& farEnd, const std::vector<std::uint8_t>& bytes,
                           std::size_t nPiece) {
     std::vector<std::uint8_t> sent;
     for (std::size_t at = 0; at < bytes.size(); at += nPiece) {
         const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at);
         const auto last =
             bytes.begin() + static_cast<std::ptrdiff_t>(std::min(at + nPiece, bytes.size()));
-        far.Write(std::vector<std::uint8_t>(first, last));
+        farEnd.Write(std::vector<std::uint8_t>(first, last));
         sent.insert(sent.end(), first, last);
         const std::vector<std::u16string> shown = ExpectedRxLines(sent);
         ASSERT_TRUE(m_driver.PumpUntil([&] { return m_driver.RxRows() == shown; }))

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/TavrinDlg.h"
 #include "tests/dialog/DialogDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UartEnd.h"
 #include "tests/support/VirtualBridges.h"
+
+#include "res/Resource.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 
 // A case of the main dialog on the front end of the build: virtual bridges of the test's
 // own (none until it attaches one), whose UARTs have far ends that a test holds as a
-// terminal program would; the dialog; and its driver, which answers every message box.
+// terminal program would; and the dialog with its driver, which answers every message box.
 class CDialogCase : public testing::Test {
 protected:
     // Attaches a bridge with the extra arguments ("--pace", "--flood") whose UART has a far
@@ -26,12 +27,12 @@ protected:
     void Start(CChildProcess& bridge);
     // The far end sends the bytes a piece at a time, each shown in the RX list before the
     // next is sent: the bridge, like a real one, drops what a reader leaves unread too long.
-    void Receive(CUartEnd& far, const std::vector<std::uint8_t>& bytes, std::size_t nPiece = 400);
+    void Receive(CUartEnd& farEnd, const std::vector<std::uint8_t>& bytes,
+                 std::size_t nPiece = 400);
 
     CVirtualBridges m_bridges;
     CTempDir m_dir; // the far ends' links, and files of the test's
-    CTavrinDlg m_dlg;
-    CDialogDriver m_driver{m_dlg};
+    CDialogDriver m_driver;
 
 private:
     std::vector<std::string> m_farEnds;

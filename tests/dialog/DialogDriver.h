@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-class CDialog;
-
-// What a user does with the main dialog and what the user sees of it, by the controls'
+// The program's main dialog, and what a user does with it and sees of it, by the controls'
 // identifiers in res/Resource.h, for tests that hold on every front end: each system's
 // window layer has a driver of its own behind this header, which acts on the controls as
 // that system delivers a user's input (a click arrives as BN_CLICKED, a choice in a combo
-// box as CBN_SELCHANGE) and reads them as a tool that inspects the window would.
+// box as CBN_SELCHANGE) and reads them as a tool that inspects the window would. The
+// header names no type of the program's or of a window system's, so that the cases that
+// use it build unchanged on every system.
 //
 // Everything here runs on the UI thread: the actions from inside the dialog's modal loop,
 // that is from RunModal's steps or from an action given to After.
@@ -31,9 +31,9 @@ public:
         WindowCloseBox, // the window frame's close box
     };
 
-    // The driver answers every message box of the dialog's from the moment it exists, with
-    // OK, or Yes where the box asks a question, and keeps what each one said.
-    explicit CDialogDriver(CDialog& dialog);
+    // Makes the main dialog, not yet shown. From now on the driver answers every message box
+    // of the dialog's with OK, or Yes where the box asks a question, and keeps what each said.
+    CDialogDriver();
     ~CDialogDriver();
     CDialogDriver(const CDialogDriver&) = delete;
     CDialogDriver& operator=(const CDialogDriver&) = delete;
@@ -81,7 +81,7 @@ public:
     // Whether the last file dialog answered has been shown and answered.
     bool FileDialogAnswered();
 
-    // Every message box answered so far, in order.
+    // Every message box answered so farEnd, in order.
     std::vector<AnsweredBox> MessageBoxes();
     // Just the texts, which is what most checks need.
     std::vector<std::u16string> MessageTexts();

@@ -44,10 +44,10 @@ TEST_P(RxCaseTest, BytesShowAsHexLinesAndTheLastLineIsSelected) {
     CChildProcess& bridge = AttachBridge();
     const std::vector<std::uint8_t> bytes = RandomBytes(c.nBytes, 7);
     m_driver.RunModal([&] {
-        CUartEnd far(FarEnd(0));
-        ASSERT_TRUE(far.Valid());
+        CUartEnd farEnd(FarEnd(0));
+        ASSERT_TRUE(farEnd.Valid());
         ASSERT_NO_FATAL_FAILURE(Start(bridge));
-        ASSERT_NO_FATAL_FAILURE(Receive(far, bytes, c.nPiece));
+        ASSERT_NO_FATAL_FAILURE(Receive(farEnd, bytes, c.nPiece));
         const std::vector<std::u16string> rows = m_driver.RxRows();
         EXPECT_EQ(rows, ExpectedRxLines(bytes));
         ASSERT_EQ(rows.size(), c.nRows);

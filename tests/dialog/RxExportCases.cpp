@@ -31,10 +31,10 @@ protected:
     void RunReceived(const std::vector<std::uint8_t>& bytes, const std::function<void()>& steps) {
         CChildProcess& bridge = AttachBridge();
         m_driver.RunModal([&] {
-            CUartEnd far(FarEnd(0));
-            ASSERT_TRUE(far.Valid());
+            CUartEnd farEnd(FarEnd(0));
+            ASSERT_TRUE(farEnd.Valid());
             ASSERT_NO_FATAL_FAILURE(Start(bridge));
-            ASSERT_NO_FATAL_FAILURE(Receive(far, bytes));
+            ASSERT_NO_FATAL_FAILURE(Receive(farEnd, bytes));
             steps();
         });
     }

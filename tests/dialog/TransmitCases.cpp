@@ -12,10 +12,10 @@ protected:
     void RunConnected(const std::function<void(CUartEnd&)>& steps) {
         CChildProcess& bridge = AttachBridge();
         m_driver.RunModal([&] {
-            CUartEnd far(FarEnd(0));
-            ASSERT_TRUE(far.Valid());
+            CUartEnd farEnd(FarEnd(0));
+            ASSERT_TRUE(farEnd.Valid());
             ASSERT_NO_FATAL_FAILURE(Start(bridge));
-            steps(far);
+            steps(farEnd);
         });
     }
 };
@@ -23,13 +23,13 @@ protected:
 class TransmitCountCase : public TransmitCase, public testing::WithParamInterface<std::size_t> {};
 
 TEST_P(TransmitCountCase, BytesArriveAtTheFarEndInOrderAndComplete) {
-    RunConnected([&](CUartEnd& far) {
+    RunConnected([&](CUartEnd& farEnd) {
         const std::vector<std::uint8_t> bytes = RandomBytes(GetParam(), 11);
         m_driver.SetText(IDC_EDIT_TX, TypedTxText(bytes));
         m_driver.Click(IDC_BTN_WRITETX);
-        EXPECT_TRUE(m_driver.PumpUntil([&] { return far.Received().size() >= bytes.size(); }));
+        EXPECT_TRUE(m_driver.PumpUntil([&] { return farEnd.Received().size() >= bytes.size(); }));
         m_driver.Pump(std::chrono::milliseconds(50)); // nothing more arrives
-        EXPECT_EQ(far.Received(), bytes);
+        EXPECT_EQ(farEnd.Received(), bytes);
         EXPECT_EQ(m_driver.Text(IDC_BTN_WRITETX), u"Write TX");
         EXPECT_TRUE(m_driver.IsEnabled(IDC_BTN_WRITETX));
     });
@@ -40,11 +40,11 @@ TEST_P(TransmitCountCase, BytesArriveAtTheFarEndInOrderAndComplete) {
 INSTANTIATE_TEST_SUITE_P(Counts, TransmitCountCase, testing::Values(1, 31, 32, 62, 5000, 20000));
 
 TEST_F(TransmitCase, WhitespaceAloneSendsNothingAndSaysNothing) {
-    RunConnected([&](CUartEnd& far) {
+    RunConnected([&](CUartEnd& farEnd) {
         m_driver.SetText(IDC_EDIT_TX, u" \t\r\n  \r\n");
         m_driver.Click(IDC_BTN_WRITETX);
         m_driver.Pump(std::chrono::milliseconds(100));
-        EXPECT_TRUE(far.Received().empty());
+        EXPECT_TRUE(farEnd.Received().empty());
         EXPECT_TRUE(m_driver.IsEnabled(IDC_BTN_WRITETX));
     });
     EXPECT_TRUE(m_driver.MessageBoxes().empty());
@@ -60,12 +60,12 @@ class BadTokenCaseTest : public TransmitCase, public testing::WithParamInterface
 
 TEST_P(BadTokenCaseTest, TheWholeTextIsRefusedAndTheTokenNamed) {
     const BadTokenCase& c = GetParam();
-    RunConnected([&](CUartEnd& far) {
+    RunConnected([&](CUartEnd& farEnd) {
         m_driver.SetText(IDC_EDIT_TX, c.text);
         m_driver.Click(IDC_BTN_WRITETX);
         EXPECT_TRUE(m_driver.PumpUntil([&] { return !m_driver.MessageBoxes().empty(); }));
         m_driver.Pump(std::chrono::milliseconds(100));
-        EXPECT_TRUE(far.Received().empty()) << "nothing before the token was sent either";
+        EXPECT_TRUE(farEnd.Received().empty()) << "nothing before the token was sent either";
         EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Stop") << "the connection goes on";
         EXPECT_EQ(m_driver.Text(IDC_EDIT_TX), c.text) << "the text stays to be mended";
     });

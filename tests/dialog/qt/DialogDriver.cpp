@@ -5,7 +5,7 @@
 #include "tests/gui/MenuAnswer.h"
 #include "tests/gui/RxListText.h"
 
-#include "platform/Dialog.h"
+#include "app/TavrinDlg.h"
 #include "platform/ListBox.h"
 #include "platform/StringTable.h"
 #include "res/Resource.h"
@@ -29,8 +29,6 @@
 // system delivers them, and the RX list is read through its CListBox, as the accessibility
 // interface that tools use reads it.
 struct CDialogDriver::CImpl {
-    explicit CImpl(CDialog& dlg) : dialog(dlg) {}
-
     QWidget* Control(int nId) const {
         QWidget* widget = dialog.GetDlgItemWidget(nId);
         if (widget == nullptr) {
@@ -39,7 +37,7 @@ struct CDialogDriver::CImpl {
         return widget;
     }
 
-    CDialog& dialog;
+    CTavrinDlg dialog;
     CMessageBoxWatcher boxes;
     std::unique_ptr<CFileDialogAnswer> pFileAnswer;
     // Owns the timers of After, so that none runs once the driver has gone.
@@ -78,7 +76,7 @@ std::u16string FromEditText(const QString& text) {
 
 } // namespace
 
-CDialogDriver::CDialogDriver(CDialog& dialog) : m_pImpl(std::make_unique<CImpl>(dialog)) {}
+CDialogDriver::CDialogDriver() : m_pImpl(std::make_unique<CImpl>()) {}
 
 CDialogDriver::~CDialogDriver() = default;
 
