@@ -20,6 +20,11 @@ struct CloseCase {
     CDialogDriver::CloseWay way;
 };
 
+// Names the case in test listings.
+void PrintTo(const CloseCase& closeCase, std::ostream* pOut) {
+    *pOut << closeCase.name;
+}
+
 class CloseDuringWriteCase : public CDialogCase, public testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseDuringWriteCase, ClosingEndsTheWriteTheConnectionAndTheDialog) {

@@ -57,6 +57,11 @@ struct SettingCase {
     const char* expectedConfig;
 };
 
+// Names the case in test listings.
+void PrintTo(const SettingCase& setting, std::ostream* pOut) {
+    *pOut << setting.name;
+}
+
 class SettingChangeCase : public CDialogCase, public testing::WithParamInterface<SettingCase> {};
 
 // The running connection ends and a new one starts with the new settings: the bridge sees

@@ -15,6 +15,11 @@ struct RxCase {
     int nSelected;
 };
 
+// Names the case in test listings.
+void PrintTo(const RxCase& rxCase, std::ostream* pOut) {
+    *pOut << rxCase.name;
+}
+
 const RxCase kRxCases[] = {
     {"OneByte", 1, 1, {u"AF "}, 1, 0},
     {"ThirtyTwoBytesFillALineAndOpenTheNext",

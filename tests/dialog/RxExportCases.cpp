@@ -59,6 +59,11 @@ struct SaveCase {
     bool bBinary;
 };
 
+// Names the case in test listings.
+void PrintTo(const SaveCase& saveCase, std::ostream* pOut) {
+    *pOut << saveCase.name;
+}
+
 class RxSaveCase : public RxExportCase, public testing::WithParamInterface<SaveCase> {};
 
 TEST_P(RxSaveCase, SavesEverythingReceived) {

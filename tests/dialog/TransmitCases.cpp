@@ -56,6 +56,11 @@ struct BadTokenCase {
     const char16_t* message;
 };
 
+// Names the case in test listings.
+void PrintTo(const BadTokenCase& badToken, std::ostream* pOut) {
+    *pOut << badToken.name;
+}
+
 class BadTokenCaseTest : public TransmitCase, public testing::WithParamInterface<BadTokenCase> {};
 
 TEST_P(BadTokenCaseTest, TheWholeTextIsRefusedAndTheTokenNamed) {

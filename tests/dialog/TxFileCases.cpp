@@ -24,6 +24,11 @@ struct FileCase {
     const char16_t* expected;
 };
 
+// Names the case in test listings.
+void PrintTo(const FileCase& fileCase, std::ostream* pOut) {
+    *pOut << fileCase.name;
+}
+
 const FileCase kFileCases[] = {
     {"TwoLinesBecomeOne", "01 02\n03\n", u"01 02 03 "},
     {"SixteenTokensEndWithALineBreak", Tokens(16),

@@ -11,6 +11,11 @@ struct UnplugCase {
     bool bWriting; // a paced Write TX is under way at the unplug
 };
 
+// Names the case in test listings.
+void PrintTo(const UnplugCase& unplug, std::ostream* pOut) {
+    *pOut << unplug.name;
+}
+
 class UnplugCaseTest : public CDialogCase, public testing::WithParamInterface<UnplugCase> {};
 
 TEST_P(UnplugCaseTest, TheConnectionEndsAndTheUserIsTold) {
