@@ -95,9 +95,41 @@ const SettingCase kSettingCases[] = {
     {"BaudRate115200", IDC_COMBO_BAUD, 4, "config 115200 8N1"},
     {"TwoStopBits", IDC_COMBO_STOPBITS, 1, "config 9600 8N2"},
     {"OddParity", IDC_COMBO_PARITY, 1, "config 9600 8O1"},
+    {"EvenParity", IDC_COMBO_PARITY, 2, "config 9600 8E1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingChangeCase, testing::ValuesIn(kSettingCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+class StartAgainCase : public CDialogCase, public testing::WithParamInterface<SettingCase> {};
+
+// A bridge takes settings that are already in place: Stop, then Start again unchanged.
+TEST_P(StartAgainCase, StartingAgainWithTheSameSettingsConfiguresTheBridgeAgain) {
+    const SettingCase& c = GetParam();
+    CChildProcess& bridge = AttachBridge();
+    m_driver.RunModal([&] {
+        m_driver.ChooseComboItem(c.nComboId, c.nIndex);
+        for (int i = 0; i < 2; ++i) {
+            const std::size_t before = bridge.Lines().size();
+            m_driver.Click(IDC_BTN_START);
+            EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Stop") << "start " << i + 1;
+            EXPECT_EQ(bridge.WaitForLine("config", before), c.expectedConfig)
+                << "start " << i + 1 << ": " << bridge.Summary();
+            m_driver.Click(IDC_BTN_START);
+            EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Start");
+        }
+    });
+    EXPECT_TRUE(m_driver.MessageBoxes().empty());
+}
+
+const SettingCase kStartAgainCases[] = {
+    {"NoParity", IDC_COMBO_PARITY, 0, "config 9600 8N1"},
+    {"OddParity", IDC_COMBO_PARITY, 1, "config 9600 8O1"},
+    {"EvenParity", IDC_COMBO_PARITY, 2, "config 9600 8E1"},
+    {"TwoStopBits", IDC_COMBO_STOPBITS, 1, "config 9600 8N2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, StartAgainCase, testing::ValuesIn(kStartAgainCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ConnectionCase, ChangingTheDeviceWhileRunningMovesTheConnection) {
