@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Menu.h"
+#include "platform/rxlist/LineStore.h"
+
+#include <windows.h>
+
+#include <vector>
+
+// The rows of an owner-drawn list box without data of its own (LBS_OWNERDRAWFIXED |
+// LBS_NODATA), as the RX list is: the lines live in a line store, the list box knows only
+// their number, and a row's text is made when the row is painted. Each such list box owns
+// one, from AttachTo until the list box is destroyed; it also serves the list's context
+// menu (right click, the Menu key, Shift+F10) and its menu items' shortcuts. UI thread only.
+class CListBoxRows {
+public:
+    // Takes charge of the list box's rows, which the template's control creates empty.
+    static void AttachTo(HWND hList);
+    // The rows of a list box that AttachTo took; null for any other window.
+    static CListBoxRows* Of(HWND hList);
+    // Draws the row that WM_DRAWITEM asks for; false when the item is not a list of ours.
+    static bool Draw(const DRAWITEMSTRUCT& item);
+
+    CLineStore& Lines() { return m_lines; }
+    void SetMenu(std::vector<CMenu::Item> items) { m_menu = std::move(items); }
+    // Tells the list box the number of lines, leaving its selection as it was.
+    void SyncCount();
+
+private:
+    explicit CListBoxRows(HWND hList) : m_hList(hList) {}
+    static LRESULT CALLBACK SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR uIdSubclass, DWORD_PTR dwRefData);
+    // At screen position (x, y), or, from the keyboard (-1, -1), beside the selected row.
+    void ShowMenu(int x, int y);
+    bool RunShortcut(WPARAM key);
+    void SendCommand(UINT_PTR id);
+
+    HWND m_hList;
+    CLineStore m_lines;
+    std::vector<CMenu::Item> m_menu;
+};
