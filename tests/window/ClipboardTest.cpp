@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -25,6 +27,10 @@ struct ClipboardCase {
     const char* name;
     std::u16string text;
 };
+
+void PrintTo(const ClipboardCase& param, std::ostream* os) {
+    *os << param.name;
+}
 
 class ClipboardTest : public testing::TestWithParam<ClipboardCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -13,6 +15,10 @@ struct ControlCase {
     DWORD style; // as the control reports it
     RECT units;  // left, top, width, height in dialog units
 };
+
+void PrintTo(const ControlCase& param, std::ostream* os) {
+    *os << param.name;
+}
 
 // The template's styles as the controls report them. The list box draws its rows from the
 // line store and keeps no data of its own: LBS_OWNERDRAWFIXED (0x10) and LBS_NODATA

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -138,6 +140,10 @@ struct DeleteCase {
     int expectedSelection;
 };
 
+void PrintTo(const DeleteCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 class ListBoxDeleteTest : public testing::TestWithParam<DeleteCase> {};
 
 // Five lines "a" to "e"; the selection follows its line as a list box's own does.
@@ -192,6 +198,10 @@ struct MenuCase {
     int expectedCommand;      // 0: none
 };
 
+void PrintTo(const MenuCase& param, std::ostream* os) {
+    *os << param.name;
+}
+
 class ContextMenuTest : public testing::TestWithParam<MenuCase> {};
 
 // The RX list's menu, as the main dialog sets it up, opened from the keyboard (Menu key or
@@ -244,6 +254,10 @@ struct ShortcutCase {
     bool bCtrl;
     int expectedCommand; // 0: none
 };
+
+void PrintTo(const ShortcutCase& param, std::ostream* os) {
+    *os << param.name;
+}
 
 class ListShortcutTest : public testing::TestWithParam<ShortcutCase> {};
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <thread>
 
@@ -97,6 +99,10 @@ struct ColourCase {
     UINT message;
     int controlId;
 };
+
+void PrintTo(const ColourCase& param, std::ostream* os) {
+    *os << param.name;
+}
 
 class ControlColourTest : public testing::TestWithParam<ColourCase> {};
 
