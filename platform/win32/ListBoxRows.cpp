@@ -126,6 +126,11 @@ LRESULT CALLBACK CListBoxRows::SubclassProc(HWND hWnd, UINT message, WPARAM wPar
             return 0;
         }
         break;
+    case WM_RBUTTONDOWN:
+        // A right click selects the row under it before its menu opens, so that Copy copies
+        // the line clicked on.
+        rows->SelectRowAt(static_cast<short>(HIWORD(lParam)));
+        break;
     case WM_NCDESTROY:
         ::RemoveWindowSubclass(hWnd, &CListBoxRows::SubclassProc, kSubclassId);
         delete rows;
@@ -170,6 +175,28 @@ void CListBoxRows::ShowMenu(int x, int y) {
         menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hList, nullptr));
     if (chosen != 0) {
         SendCommand(chosen);
+    }
+}
+
+void CListBoxRows::SelectRowAt(int y) {
+    const LRESULT height = ::SendMessageW(m_hList, LB_GETITEMHEIGHT, 0, 0);
+    if (height <= 0 || y < 0) {
+        return;
+    }
+    // From the top row and the height: LB_ITEMFROMPOINT gives only 16 bits of an index.
+    const std::size_t row =
+        static_cast<std::size_t>(::SendMessageW(m_hList, LB_GETTOPINDEX, 0, 0)) +
+        static_cast<std::size_t>(y / height);
+    if (row >= m_lines.Count()) {
+        return;
+    }
+    ::SetFocus(m_hList);
+    if (::SendMessageW(m_hList, LB_GETCURSEL, 0, 0) != static_cast<LRESULT>(row)) {
+        ::SendMessageW(m_hList, LB_SETCURSEL, row, 0);
+        // As a selection by the user is told.
+        ::SendMessageW(::GetParent(m_hList), WM_COMMAND,
+                       MAKEWPARAM(::GetDlgCtrlID(m_hList), LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(m_hList));
     }
 }
 

@@ -32,6 +32,8 @@ private:
                                          UINT_PTR uIdSubclass, DWORD_PTR dwRefData);
     // At screen position (x, y), or, from the keyboard (-1, -1), beside the selected row.
     void ShowMenu(int x, int y);
+    // The row at client y, if there is one there.
+    void SelectRowAt(int y);
     bool RunShortcut(WPARAM key);
     void SendCommand(UINT_PTR id);
 

@@ -192,6 +192,33 @@ TEST(ListBoxTest, AddingKeepsTheSelectionAndResetEmpties) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
+// A right click selects the row under it, as the user's own selection, before the menu.
+TEST(ListBoxTest, RightClickSelectsTheRowUnderIt) {
+    CTestDialog dlg([](CTestDialog& self) {
+        HWND hList = self.GetDlgItemWidget(IDC_LIST_RX);
+        CListBox list;
+        list.Attach(hList);
+        // Lines put into the store at once, as in the test above.
+        CListBoxRows* rows = CListBoxRows::Of(hList);
+        ASSERT_NE(rows, nullptr);
+        for (int i = 0; i < 100'000; ++i) {
+            rows->Lines().Append(CaptureLine(i));
+        }
+        rows->SyncCount();
+        list.SetCurSel(99'999);
+        const int top = static_cast<int>(::SendMessageW(hList, LB_GETTOPINDEX, 0, 0));
+        ASSERT_GT(top, 65'535) << "past what 16 bits of an index reach";
+        const RECT row = ItemRect(hList, top + 2);
+        ::SendMessageW(hList, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(row.left + 5, row.top + 1));
+        ::SendMessageW(hList, WM_RBUTTONUP, 0, MAKELPARAM(row.left + 5, row.top + 1));
+        EXPECT_EQ(list.GetCurSel(), top + 2);
+        std::u16string text;
+        list.GetText(list.GetCurSel(), text);
+        EXPECT_EQ(text, CaptureLine(top + 2));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
 struct MenuCase {
     const char* name;
     std::vector<WPARAM> keys; // pressed in the open menu
