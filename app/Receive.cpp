@@ -14,9 +14,10 @@ void CTavrinDlg::StartReader() {
     // The reader's news reaches the dialog as posted messages; a message that arrives
     // after the dialog has gone is dropped.
     const unsigned nConnection = m_connection.Number();
+    const HWND hWnd = GetSafeHwnd();
     m_reader.Start(m_connection.RxHandle(),
-                   {[this] { PostMessageW(this, WM_RXQUEUED, 0, 0); },
-                    [this, nConnection] { PostMessageW(this, WM_BRIDGEGONE, nConnection, 0); }});
+                   {[hWnd] { PostMessageW(hWnd, WM_RXQUEUED, 0, 0); },
+                    [hWnd, nConnection] { PostMessageW(hWnd, WM_BRIDGEGONE, nConnection, 0); }});
 }
 
 void CTavrinDlg::DrainRxQueue() {
@@ -32,9 +33,9 @@ void CTavrinDlg::DrainRxQueue() {
 void CTavrinDlg::TakeRxReports() {
     DrainRxQueue();
     if (m_reader.RequestNotice()) {
-        KillTimer(this, kRxDrainTimer);
+        KillTimer(GetSafeHwnd(), kRxDrainTimer);
     } else {
-        SetTimer(this, kRxDrainTimer, kRxDrainMs);
+        SetTimer(GetSafeHwnd(), kRxDrainTimer, kRxDrainMs);
     }
 }
 
@@ -56,5 +57,5 @@ void CTavrinDlg::StopReader() {
     m_reader.Stop();
     // What the reader read before it left still goes into the list, in order.
     DrainRxQueue();
-    KillTimer(this, kRxDrainTimer);
+    KillTimer(GetSafeHwnd(), kRxDrainTimer);
 }

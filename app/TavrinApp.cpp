@@ -7,8 +7,8 @@
 CTavrinApp::CTavrinApp() : CWinApp(nullptr) {}
 
 BOOL CTavrinApp::InitInstance() {
-    // Common-control registration is left out: Qt draws every control with the desktop's
-    // own style, and there is nothing to register.
+    // Common-control registration belongs to the layer's start-up, AfxWinMain, on the
+    // systems that have it.
     CWinApp::InitInstance();
     // The ActiveX control container, the shell manager and the registry key are left out:
     // the dialog hosts no ActiveX control, uses no shell control, and stores no setting.

@@ -8,6 +8,9 @@ set -eu
 export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1 </dev/null
+    # Windows on the X server when DISPLAY names one, else on the null driver, which runs
+    # them without a screen: the window layer's tests need no X server.
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f >/dev/null 2>&1 </dev/null
     wineserver -w
 fi
 if [ "${2:-}" = "--serve" ]; then

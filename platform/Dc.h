@@ -5,7 +5,6 @@
 #include <memory>
 
 class CWnd;
-class QPainter;
 
 struct CRect {
     int left = 0;
@@ -16,8 +15,9 @@ struct CRect {
     int Height() const { return bottom - top; }
 };
 
-// A device context: the colours a control is drawn with, and, while a window paints, its
-// painter.
+// A device context: the colours a control is drawn with, and, while a window paints, the
+// system's context it paints with (a painter on Qt, an HDC on Windows), which takes the
+// colours too.
 class CDC {
 public:
     CDC() = default;
@@ -32,10 +32,10 @@ public:
     int SetBkMode(int nBkMode);
     int GetBkMode() const { return m_bkMode; }
 
-    QPainter* Painter() const { return m_pPainter; }
+    NativeDc Painter() const { return m_pPainter; }
 
 protected:
-    QPainter* m_pPainter = nullptr;
+    NativeDc m_pPainter = nullptr;
 
 private:
     COLORREF m_textColor = 0;
@@ -50,12 +50,12 @@ public:
     ~CPaintDC() override;
 
 private:
-    std::unique_ptr<QPainter> m_painter;
+    struct Painting;
+    std::unique_ptr<Painting> m_painting;
 };
 
 // A brush of one colour; brushes live as long as the program.
 HBRUSH GetSolidBrush(COLORREF color);
 COLORREF BrushColor(HBRUSH hBrush);
 
-int GetSystemMetrics(int nIndex);
 BOOL DrawIcon(CDC& dc, int x, int y, HICON hIcon);

@@ -35,7 +35,7 @@ public:
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
     // The control of the dialog's window with this identifier, if any.
-    QWidget* GetDlgItemWidget(int nID) const;
+    NativeWindow GetDlgItemWidget(int nID) const;
     // Attaches a control member at the first exchange.
     void AttachControl(int nID, CWnd& control);
 
@@ -51,6 +51,9 @@ protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The layer's window of the dialog, which runs its handlers.
+    friend class CDialogWindow;
+
     void OnCommandOK() { OnOK(); }
     void OnCommandCancel() { OnCancel(); }
     void DetachControls();

@@ -6,10 +6,8 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr UINT MF_STRING = 0x0000;
-inline constexpr UINT MF_SEPARATOR = 0x0800;
-
-// A menu as a list of items; the window that owns it shows it.
+// A menu as a list of items; the window that owns it shows it. A menu of the window
+// system's own, once attached, takes each item appended as well.
 class CMenu {
 public:
     struct Item {
@@ -21,6 +19,10 @@ public:
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, std::u16string_view text = {});
     const std::vector<Item>& Items() const { return m_items; }
 
+    void Attach(HMENU hMenu) { m_hMenu = hMenu; }
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+
 private:
     std::vector<Item> m_items;
+    HMENU m_hMenu = nullptr;
 };

@@ -6,9 +6,11 @@
 
 // Messages between threads and the UI thread's message pumping.
 
+#ifndef _WIN32
 // Queues the message for the window's handler and returns at once. Dropped if the window
-// is gone before the UI thread gets to it.
+// is gone before the UI thread gets to it. On Windows, the system's own.
 void PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+#endif
 
 // Dispatches the messages waiting for the UI thread, posted ones from workers included,
 // without waiting for more; user input only when withUserInput is set.

@@ -6,7 +6,6 @@
 #include <string_view>
 
 class CWnd;
-class QProgressDialog;
 
 // A window that shows how far a piece of work has come, with a Cancel button. It appears
 // only once the work has taken longer than half a second, so that short work shows
@@ -23,5 +22,6 @@ public:
     bool IsCancelled() const;
 
 private:
-    std::unique_ptr<QProgressDialog> m_pDialog;
+    struct Window;
+    std::unique_ptr<Window> m_pWindow;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+// On Windows LoadString names LoadStringW, an overload of the system's, in every file alike.
+#include "platform/WinTypes.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>

@@ -11,6 +11,10 @@
 // kinds (CTLCOLOR_...) they still define.
 inline constexpr UINT WM_CTLCOLOR = 0x0019;
 
+// What a CWnd is attached to, a window or control of the system; what a CDC draws with.
+using NativeWindow = HWND;
+using NativeDc = HDC;
+
 #else
 
 #include <cstdint>
@@ -31,6 +35,15 @@ using COLORREF = std::uint32_t;
 
 class CWnd;
 using HWND = CWnd*;
+
+// What a CWnd is attached to, a widget; what a CDC draws with, a painter.
+class QWidget;
+class QPainter;
+using NativeWindow = QWidget*;
+using NativeDc = QPainter*;
+
+struct MenuHandle;
+using HMENU = MenuHandle*;
 
 struct ModuleHandle;
 using HMODULE = ModuleHandle*;
@@ -84,6 +97,7 @@ inline constexpr int OPAQUE = 2;
 
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
+int GetSystemMetrics(int nIndex);
 
 struct BrushHandle;
 using HBRUSH = BrushHandle*;
@@ -91,5 +105,8 @@ using HBRUSH = BrushHandle*;
 inline constexpr UINT MB_OK = 0x0;
 
 inline constexpr UINT WM_DESTROY = 0x0002;
+
+inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_SEPARATOR = 0x0800;
 
 #endif

@@ -8,9 +8,8 @@
 #include <string>
 #include <string_view>
 
-class QWidget;
-
-// A window: the program's view of one Qt widget, with the message handling of its class.
+// A window: the program's view of one window of the system (a widget on Qt, an HWND on
+// Windows), with the message handling of its class.
 // Control members are attached to the dialog's widgets by data exchange and detached when
 // the dialog's window is destroyed.
 class CWnd : public CCmdTarget {
@@ -20,8 +19,9 @@ public:
     CWnd& operator=(const CWnd&) = delete;
     ~CWnd() override = default;
 
-    HWND GetSafeHwnd() { return m_pWidget != nullptr ? this : nullptr; }
-    QWidget* GetWidget() const { return m_pWidget; }
+    // The handle that messages and timers are addressed to; null without a window.
+    HWND GetSafeHwnd();
+    NativeWindow GetWidget() const { return m_pWidget; }
 
     void SetWindowText(std::u16string_view text);
     std::u16string GetWindowText() const;
@@ -46,7 +46,7 @@ public:
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
     // Used by the dialog manager.
-    void Attach(QWidget* widget) { m_pWidget = widget; }
+    void Attach(NativeWindow widget) { m_pWidget = widget; }
     void Detach() { m_pWidget = nullptr; }
 
 protected:
@@ -54,14 +54,14 @@ protected:
     // What a message without a handler gets.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
-    QWidget* m_pWidget = nullptr;
+    NativeWindow m_pWidget = nullptr;
     std::unique_ptr<CMenu> m_pSystemMenu;
 
 private:
     // Where disabling this control moved the keyboard focus; only compared, never used.
     struct FocusMove {
         bool bMoved = false;
-        const QWidget* pTo = nullptr;
+        NativeWindow pTo = nullptr;
     };
     FocusMove m_focusMove;
 };

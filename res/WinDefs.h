@@ -6,8 +6,13 @@
 // dialogs and controls, and the standard control identifiers.
 
 inline constexpr int IDC_STATIC = -1;
+// The same values as <windows.h> defines them, where it is included first.
+#ifndef IDOK
 inline constexpr int IDOK = 1;
+#endif
+#ifndef IDCANCEL
 inline constexpr int IDCANCEL = 2;
+#endif
 
 namespace ws {
 inline constexpr std::uint32_t kPopup = 0x80000000;

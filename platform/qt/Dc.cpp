@@ -25,10 +25,15 @@ int CDC::SetBkMode(int nBkMode) {
     return std::exchange(m_bkMode, nBkMode);
 }
 
+struct CPaintDC::Painting {
+    explicit Painting(QWidget* widget) : painter(widget) {}
+    QPainter painter;
+};
+
 CPaintDC::CPaintDC(CWnd* pWnd) {
     if (pWnd != nullptr && pWnd->GetWidget() != nullptr) {
-        m_painter = std::make_unique<QPainter>(pWnd->GetWidget());
-        m_pPainter = m_painter.get();
+        m_painting = std::make_unique<Painting>(pWnd->GetWidget());
+        m_pPainter = &m_painting->painter;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "platform/Dialog.h"
 
-#include "platform/ComboBox.h"
+#include "platform/DialogResources.h"
 #include "platform/EditText.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/EditTextMemo.h"
@@ -15,33 +15,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-
-namespace {
-
-const DialogTemplate* FindDialogTemplate(int id) {
-    for (const DialogTemplate& dialog : GetModuleResources().dialogs) {
-        if (dialog.id == id) {
-            return &dialog;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
-CDialog::CDialog(int nIDTemplate, CWnd* pParentWnd)
-    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
-
-CDialog::~CDialog() = default;
-
-const AFX_MSGMAP* CDialog::GetMessageMap() const {
-    static const AFX_MSGMAP map{CWnd::GetMessageMap(),
-                                {
-                                    ON_BN_CLICKED(IDOK, &CDialog::OnCommandOK),
-                                    ON_BN_CLICKED(IDCANCEL, &CDialog::OnCommandCancel),
-                                }};
-    return &map;
-}
 
 INT_PTR CDialog::DoModal() {
     const DialogTemplate* dialogTemplate = FindDialogTemplate(m_nIDTemplate);
@@ -76,65 +49,8 @@ INT_PTR CDialog::DoModal() {
     return result;
 }
 
-void CDialog::EndDialog(int nResult) {
-    if (m_pWindow != nullptr) {
-        m_bEnding = true;
-        m_pWindow->done(nResult);
-    }
-}
-
-void CDialog::OnOK() {
-    UpdateData(TRUE);
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() {
-    EndDialog(IDCANCEL);
-}
-
-BOOL CDialog::OnInitDialog() {
-    for (const DialogInit& init : GetModuleResources().dialogInits) {
-        if (init.dialogId != m_nIDTemplate) {
-            continue;
-        }
-        for (const DialogInitItem& item : init.items) {
-            CComboBox combo;
-            combo.Attach(GetDlgItemWidget(item.controlId));
-            combo.AddString(item.text);
-        }
-    }
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
-
-BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
-    if (m_pWindow == nullptr) {
-        return FALSE;
-    }
-    CDataExchange dx(this, bSaveAndValidate);
-    DoDataExchange(&dx);
-    return TRUE;
-}
-
 QWidget* CDialog::GetDlgItemWidget(int nID) const {
     return m_pWindow != nullptr ? m_pWindow->Control(nID) : nullptr;
-}
-
-void CDialog::AttachControl(int nID, CWnd& control) {
-    if (control.GetWidget() != nullptr) {
-        return;
-    }
-    control.Attach(GetDlgItemWidget(nID));
-    m_attached.push_back(&control);
-}
-
-void CDialog::DetachControls() {
-    for (CWnd* control : m_attached) {
-        control->Detach();
-    }
-    m_attached.clear();
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -154,6 +70,13 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+void CDialog::EndDialog(int nResult) {
+    if (m_pWindow != nullptr) {
+        m_bEnding = true;
+        m_pWindow->done(nResult);
+    }
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
@@ -203,8 +126,4 @@ bool TakeEditTextInPieces(CDialog& dlg, int nIDC, std::u16string& value,
     value = std::move(text);
     memo.Remember(value);
     return true;
-}
-
-void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control) {
-    pDX->m_pDlgWnd->AttachControl(nIDC, control);
 }

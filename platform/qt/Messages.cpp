@@ -7,10 +7,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
-#include <system_error>
-#include <thread>
-
 namespace {
 
 const QEvent::Type kQueuedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -67,34 +63,4 @@ void WakeUiThread() {
         QMetaObject::invokeMethod(
             application, [] {}, Qt::QueuedConnection);
     }
-}
-
-void PumpMessagesRound() {
-    PumpMessagesWaiting(kWaitSliceMs);
-}
-
-bool PumpMessagesUntil(const std::function<bool()>& fnDone, const std::function<bool()>& fnGoOn) {
-    while (!fnDone()) {
-        if (fnGoOn && !fnGoOn()) {
-            return false;
-        }
-        PumpMessagesRound();
-    }
-    return true;
-}
-
-void RunPumpingMessages(const std::function<void()>& fnWork) {
-    std::atomic<bool> bDone{false};
-    std::jthread worker;
-    try {
-        worker = std::jthread([&] {
-            fnWork();
-            bDone.store(true, std::memory_order_release);
-            WakeUiThread();
-        });
-    } catch (const std::system_error&) {
-        fnWork();
-        return;
-    }
-    PumpMessagesUntil([&] { return bDone.load(std::memory_order_acquire); });
 }

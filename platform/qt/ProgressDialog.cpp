@@ -9,27 +9,34 @@ namespace {
 constexpr int kShowAfterMs = 500;
 }
 
+struct CProgressDialog::Window {
+    explicit Window(QWidget* parent) : dialog(parent) {}
+    QProgressDialog dialog;
+};
+
 CProgressDialog::CProgressDialog(std::u16string_view text, CWnd* pParentWnd)
-    : m_pDialog(std::make_unique<QProgressDialog>(pParentWnd != nullptr ? pParentWnd->GetWidget()
-                                                                        : nullptr)) {
-    m_pDialog->setWindowModality(Qt::WindowModal);
-    m_pDialog->setLabelText(ToQString(text));
-    m_pDialog->setRange(0, 100);
-    m_pDialog->setAutoClose(false);
-    m_pDialog->setAutoReset(false);
+    : m_pWindow(
+          std::make_unique<Window>(pParentWnd != nullptr ? pParentWnd->GetWidget() : nullptr)) {
+    QProgressDialog& dialog = m_pWindow->dialog;
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setLabelText(ToQString(text));
+    dialog.setRange(0, 100);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
     // Counted from here: the dialog shows itself when the work is still going then.
-    m_pDialog->setMinimumDuration(kShowAfterMs);
-    m_pDialog->setValue(0);
+    dialog.setMinimumDuration(kShowAfterMs);
+    dialog.setValue(0);
 }
 
 CProgressDialog::~CProgressDialog() = default;
 
 void CProgressDialog::SetPos(int nPercent) {
-    if (nPercent != m_pDialog->value()) {
-        m_pDialog->setValue(nPercent);
+    QProgressDialog& dialog = m_pWindow->dialog;
+    if (nPercent != dialog.value()) {
+        dialog.setValue(nPercent);
     }
 }
 
 bool CProgressDialog::IsCancelled() const {
-    return m_pDialog->wasCanceled();
+    return m_pWindow->dialog.wasCanceled();
 }

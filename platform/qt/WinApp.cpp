@@ -1,6 +1,5 @@
 #include "platform/WinApp.h"
 
-#include "platform/Icon.h"
 #include "platform/MessageBox.h"
 
 #include "res/ResourceTypes.h"
@@ -12,8 +11,6 @@
 #include <cstring>
 
 namespace {
-CWinApp* g_pApp = nullptr;
-
 // Qt aborts the process when it cannot reach a display; say so plainly instead. Qt's
 // -platform option names one, as QT_QPA_PLATFORM does.
 bool DisplayAvailable(int argc, char** argv) {
@@ -29,32 +26,6 @@ bool DisplayAvailable(int argc, char** argv) {
     return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 } // namespace
-
-CWinApp::CWinApp(const char16_t*) {
-    g_pApp = this;
-}
-
-CWinApp::~CWinApp() {
-    if (g_pApp == this) {
-        g_pApp = nullptr;
-    }
-}
-
-BOOL CWinApp::InitInstance() {
-    return TRUE;
-}
-
-int CWinApp::ExitInstance() {
-    return 0;
-}
-
-HICON CWinApp::LoadIcon(int nIDResource) const {
-    return LoadIconW(nIDResource);
-}
-
-CWinApp* AfxGetApp() {
-    return g_pApp;
-}
 
 int AfxWinMain(int argc, char** argv) {
     if (!DisplayAvailable(argc, argv)) {

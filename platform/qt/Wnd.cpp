@@ -11,6 +11,10 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+HWND CWnd::GetSafeHwnd() {
+    return m_pWidget != nullptr ? this : nullptr;
+}
+
 void CWnd::SetWindowText(std::u16string_view text) {
     if (m_pWidget == nullptr) {
         return;
