@@ -7,6 +7,20 @@
 
 namespace {
 
+// Text on the Windows clipboard ends its lines with CR LF, which every program that pastes
+// reads as a line's end; the program's own texts end them with LF alone.
+std::u16string WithCrLfLineEnds(const std::u16string& text) {
+    std::u16string result;
+    result.reserve(text.size() + text.size() / 32);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) {
+            result += u'\r';
+        }
+        result += text[i];
+    }
+    return result;
+}
+
 // The clipboard, open for as long as the object lives.
 class CClipboardOpen {
 public:
@@ -57,7 +71,7 @@ private:
 } // namespace
 
 void SetClipboardText(const std::u16string& text) {
-    CGlobalText memory(text);
+    CGlobalText memory(WithCrLfLineEnds(text));
     if (memory.Get() == nullptr) {
         return;
     }
