@@ -30,11 +30,17 @@ std::string Hex(std::uint32_t nRgb) {
     return sz;
 }
 
-// The colours of the picture's pixels inside the rectangle, the most common first.
-std::vector<std::uint32_t> ColoursByCount(const RgbImage& image, RECT rc) {
+// The colours of the picture's pixels inside the rectangle and outside every excluded one,
+// the most common first.
+std::vector<std::uint32_t> ColoursByCount(const RgbImage& image, RECT rc,
+                                          const std::vector<RECT>& vExcluded = {}) {
     std::map<std::uint32_t, int> counts;
     for (int y = std::max<int>(rc.top, 0); y < std::min<int>(rc.bottom, image.nHeight); ++y) {
         for (int x = std::max<int>(rc.left, 0); x < std::min<int>(rc.right, image.nWidth); ++x) {
+            const POINT pt{x, y};
+            if (std::ranges::any_of(vExcluded, [&](const RECT& r) { return ::PtInRect(&r, pt); })) {
+                continue;
+            }
             ++counts[image.Pixel(x, y)];
         }
     }
@@ -80,28 +86,101 @@ void PrintBaseUnits(HWND hDlg, const DialogTemplate& dialog, const RECT& rcClien
                 HIWORD(nSystem));
 }
 
-void PrintFont(HWND hDlg, const DialogTemplate& dialog) {
-    std::printf("  template font: %s, %d pt\n", Narrow(dialog.font.faceName).c_str(),
-                dialog.font.pointSize);
-    const auto hFont = reinterpret_cast<HFONT>(::SendMessageW(hDlg, WM_GETFONT, 0, 0));
-    LOGFONTW font{};
-    if (hFont == nullptr || ::GetObjectW(hFont, sizeof font, &font) != sizeof font) {
-        std::printf("  font (WM_GETFONT): %s\n",
-                    hFont == nullptr ? "none" : "its handle does not reach another process");
-        return;
+// A memory device context with a font selected into it, both deleted on every path.
+class CFontDc {
+public:
+    explicit CFontDc(const LOGFONTW& font)
+        : m_hDc(::CreateCompatibleDC(nullptr)), m_hFont(::CreateFontIndirectW(&font)) {
+        if (m_hDc != nullptr && m_hFont != nullptr) {
+            m_hOld = ::SelectObject(m_hDc, m_hFont);
+        }
     }
+    CFontDc(const CFontDc&) = delete;
+    CFontDc& operator=(const CFontDc&) = delete;
+    ~CFontDc() {
+        if (m_hOld != nullptr) {
+            ::SelectObject(m_hDc, m_hOld);
+        }
+        if (m_hFont != nullptr) {
+            ::DeleteObject(m_hFont);
+        }
+        if (m_hDc != nullptr) {
+            ::DeleteDC(m_hDc);
+        }
+    }
+    bool IsValid() const { return m_hOld != nullptr; }
+    HDC Get() const { return m_hDc; }
+
+private:
+    HDC m_hDc;
+    HFONT m_hFont;
+    HGDIOBJ m_hOld = nullptr;
+};
+
+int ScreenDpi() {
     HDC hScreen = ::GetDC(nullptr);
     const int nDpi = ::GetDeviceCaps(hScreen, LOGPIXELSY);
     ::ReleaseDC(nullptr, hScreen);
-    std::printf("  font (WM_GETFONT): %s, height %ld px = %.1f pt at %d dpi, weight %ld\n",
-                Narrow(font.lfFaceName).c_str(), font.lfHeight,
-                72.0 * (font.lfHeight < 0 ? -font.lfHeight : font.lfHeight) / nDpi, nDpi,
-                font.lfWeight);
+    return nDpi;
 }
 
-// Each labelled control's place, and the colours of its text as the picture shows them:
-// the most common colour of its client area is its paper, the next its ink.
+// The font the dialog manager makes from the template, asked for again here: a font handle
+// belongs to its own process, and under Wine WM_GETFONT from another process answers none.
+// With DS_SHELLFONT, "MS Shell Dlg" stands for "MS Shell Dlg 2".
+LOGFONTW TemplateFont(const DialogTemplate& dialog) {
+    LOGFONTW font{};
+    font.lfHeight = -::MulDiv(dialog.font.pointSize, ScreenDpi(), 72);
+    font.lfWeight = dialog.font.weight;
+    font.lfItalic = dialog.font.italic ? TRUE : FALSE;
+    font.lfCharSet = static_cast<BYTE>(dialog.font.charset);
+    std::u16string face(dialog.font.faceName);
+    if ((dialog.style & DS_SHELLFONT) == DS_SHELLFONT && face == u"MS Shell Dlg") {
+        face = u"MS Shell Dlg 2";
+    }
+    std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), font.lfFaceName);
+    return font;
+}
+
+// The face the system gives for the template's font, and the base units that follow from it
+// as the dialog manager computes them: the average width of the 52 Latin letters, rounded,
+// and the font's height.
+void PrintTemplateFont(const DialogTemplate& dialog) {
+    const int nDpi = ScreenDpi();
+    const LOGFONTW font = TemplateFont(dialog);
+    const std::string face = Narrow(font.lfFaceName);
+    const CFontDc dc(font);
+    wchar_t szFace[LF_FACESIZE] = {};
+    TEXTMETRICW metrics{};
+    SIZE size{};
+    static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    if (!dc.IsValid() || ::GetTextFaceW(dc.Get(), LF_FACESIZE, szFace) == 0 ||
+        !::GetTextMetricsW(dc.Get(), &metrics) ||
+        !::GetTextExtentPoint32W(dc.Get(), kLetters, 52, &size)) {
+        std::printf("  font: \"%s\" cannot be made here\n", face.c_str());
+        return;
+    }
+    std::printf("  font: \"%s\" %d pt at %d dpi (height %ld px) is %s, tmHeight %ld, "
+                "52 letters %ld px: base units %ld x %ld\n",
+                face.c_str(), dialog.font.pointSize, nDpi, font.lfHeight, Narrow(szFace).c_str(),
+                metrics.tmHeight, size.cx, (size.cx / 26 + 1) / 2, metrics.tmHeight);
+}
+
+void PrintFont(HWND hDlg, const DialogTemplate& dialog) {
+    std::printf("  template font: %s, %d pt\n", Narrow(dialog.font.faceName).c_str(),
+                dialog.font.pointSize);
+    // The handle's value shows at least whether the dialog and its controls have a font.
+    std::printf(
+        "  WM_GETFONT: dialog %p, first control %p\n",
+        reinterpret_cast<void*>(::SendMessageW(hDlg, WM_GETFONT, 0, 0)),
+        reinterpret_cast<void*>(::SendMessageW(::GetWindow(hDlg, GW_CHILD), WM_GETFONT, 0, 0)));
+    PrintTemplateFont(dialog);
+}
+
+// Each labelled control's place, the colours of its text as the picture shows them (the
+// most common colour of its client area is its paper, the next its ink), and for a label
+// the width its text needs in the template's font.
 void PrintControls(HWND hDlg, const DialogTemplate& dialog, const RgbImage& image) {
+    const CFontDc dc(TemplateFont(dialog));
     // The dialog manager makes the controls in template order, each below the one before,
     // so the first child is the first control.
     HWND hChild = ::GetWindow(hDlg, GW_CHILD);
@@ -122,10 +201,28 @@ void PrintControls(HWND hDlg, const DialogTemplate& dialog, const RgbImage& imag
         const bool bInked = control.kind == ControlKind::Static ||
                             control.kind == ControlKind::Edit ||
                             control.kind == ControlKind::ListBox;
-        const std::vector<std::uint32_t> vColours =
-            ColoursByCount(image, RectInDialog(hDlg, hChild, true));
+        RECT rcInk = RectInDialog(hDlg, hChild, true);
+        RECT rcRow{};
+        // A list's selected row is drawn in the highlight colours: its first row stands
+        // for the others.
+        if (control.kind == ControlKind::ListBox &&
+            ::SendMessageW(hChild, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rcRow)) != LB_ERR &&
+            ::SendMessageW(hChild, LB_GETSEL, 0, 0) == 0) {
+            ::MapWindowPoints(hChild, hDlg, reinterpret_cast<POINT*>(&rcRow), 2);
+            ::IntersectRect(&rcInk, &rcInk, &rcRow);
+        }
+        const std::vector<std::uint32_t> vColours = ColoursByCount(image, rcInk);
         if (bInked && vColours.size() >= 2) {
             std::printf("  ink %s on %s", Hex(vColours[1]).c_str(), Hex(vColours[0]).c_str());
+        }
+        // A label's text wider than the label wraps at a space, and what falls below it is
+        // not shown.
+        if (control.kind == ControlKind::Static && !control.text.empty() && dc.IsValid()) {
+            const std::wstring text(control.text.begin(), control.text.end());
+            SIZE size{};
+            ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+            std::printf("  text %ld px%s", size.cx,
+                        size.cx > rc.right - rc.left ? ", CLIPPED" : "");
         }
         std::printf("\n");
         hChild = ::GetWindow(hChild, GW_HWNDNEXT);
@@ -141,8 +238,14 @@ void PrintDialogFigures(HWND hDlg, const DialogTemplate& dialog, const RgbImage&
                 rcClient.right, rcClient.bottom, dialog.cx, dialog.cy);
     PrintBaseUnits(hDlg, dialog, rcClient);
     PrintFont(hDlg, dialog);
+    // The dialog's own background: what no control covers.
+    std::vector<RECT> vControls;
+    for (HWND hChild = ::GetWindow(hDlg, GW_CHILD); hChild != nullptr;
+         hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        vControls.push_back(RectInDialog(hDlg, hChild, false));
+    }
     const std::vector<std::uint32_t> vColours =
-        ColoursByCount(image, RECT{0, 0, image.nWidth, image.nHeight});
+        ColoursByCount(image, RECT{0, 0, image.nWidth, image.nHeight}, vControls);
     std::printf("  background: %s (COLOR_3DFACE %s)\n", Hex(vColours.front()).c_str(),
                 Hex([] {
                     const COLORREF c = ::GetSysColor(COLOR_3DFACE);
