@@ -11,21 +11,21 @@
 
 namespace {
 
+// Takes the first visible progress window into *lParam.
+BOOL CALLBACK TakeProgress(HWND hWnd, LPARAM lParam) {
+    wchar_t className[32] = {};
+    ::GetClassNameW(hWnd, className, 32);
+    if (std::wstring(className) == L"TavrinProgress" && ::IsWindowVisible(hWnd) != FALSE) {
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The progress window of this thread, if one shows.
 HWND FindProgress() {
     HWND hFound = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            wchar_t className[32] = {};
-            ::GetClassNameW(hWnd, className, 32);
-            if (std::wstring(className) == L"TavrinProgress" && ::IsWindowVisible(hWnd) != FALSE) {
-                *reinterpret_cast<HWND*>(lParam) = hWnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&hFound));
+    ::EnumThreadWindows(::GetCurrentThreadId(), &TakeProgress, reinterpret_cast<LPARAM>(&hFound));
     return hFound;
 }
 
