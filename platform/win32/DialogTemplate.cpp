@@ -58,6 +58,11 @@ DWORD ControlStyle(const DialogControl& control) {
         style &= ~static_cast<DWORD>(LBS_HASSTRINGS | LBS_SORT | LBS_OWNERDRAWVARIABLE);
         style |= LBS_OWNERDRAWFIXED | LBS_NODATA;
     }
+    // A multi-line edit box without ES_AUTOVSCROLL refuses typing and pastes beyond the
+    // lines it shows: the TX box takes a text of any length and scrolls to the caret.
+    if (control.kind == ControlKind::Edit && (style & ES_MULTILINE) != 0) {
+        style |= ES_AUTOVSCROLL;
+    }
     return style;
 }
 
