@@ -3,6 +3,9 @@
 # No runtime DLLs beside the programs: libstdc++, libgcc and winpthread go inside them, so
 # that they import only the system's DLLs.
 add_link_options(-static)
+# A release's programs are stripped as they are linked: strip run on a PE file later stamps
+# it anew, and the zip's copy would differ from the installer's.
+add_link_options($<$<CONFIG:Release>:-s>)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
 # GoogleTest from Debian's sources, built with the cross compiler; its warnings are its own.

@@ -39,10 +39,8 @@ public:
     EReceive Receive(ClientPacket& packet);
 
     // Drops not yet reported, and whether the time has come to report them.
-    bool DropLineDue(Clock::time_point now) const { return m_drops.LineDue(now); }
-    std::uint64_t TakeDrops(Clock::time_point now) { return m_drops.Take(now); }
-    std::uint64_t PendingDrops() const { return m_drops.Pending(); }
-    std::optional<Clock::time_point> NextDropLine() const { return m_drops.NextLine(); }
+    CDropTally& Drops() { return m_drops; }
+    const CDropTally& Drops() const { return m_drops; }
     // Descriptors a packet may bring and still be seen whole: more than a request carries,
     // so that a packet with too many shows as such. The kernel closes any beyond these.
     static constexpr std::size_t kMaxAttachedSeen = 4;

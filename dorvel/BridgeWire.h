@@ -19,6 +19,18 @@
 struct VirtualBridgeSinks {
     std::function<void(const std::string&)> fnEvent;
     std::function<void(const std::string&)> fnWarning;
+
+    // A line to its sink, if there is one.
+    void Event(const std::string& strLine) const {
+        if (fnEvent) {
+            fnEvent(strLine);
+        }
+    }
+    void Warning(const std::string& strLine) const {
+        if (fnWarning) {
+            fnWarning(strLine);
+        }
+    }
 };
 
 // How a bridge times its traffic. The two are independent: pacing slows the UART's bytes,

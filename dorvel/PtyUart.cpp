@@ -61,9 +61,9 @@ bool CPtyUart::Apply(const UartSettings& settings) {
     }
     attributes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
     attributes.c_cflag |= CS8;
-    if (settings.eParity != EParity::None) {
-        attributes.c_cflag |= PARENB;
-    }
+    // Linux's pty driver clears PARENB whatever is asked, and glibc's tcsetattr then fails
+    // with EINVAL unless something else changed too, so a start with the settings already
+    // in place would be refused. A pseudo-terminal keeps the parity only as PARODD.
     if (settings.eParity == EParity::Odd) {
         attributes.c_cflag |= PARODD;
     }

@@ -61,7 +61,7 @@ bool CVirtualBridge::Attach(const std::string& strDir, const std::string& strNam
         m_strName = strName.empty() ? MakeUniqueName() : strName;
         if (m_socket.Listen(strDir, m_strName, strError)) {
             m_wire.PowerOn();
-            Event("attached " + m_strName + ' ' + m_wire.Uart().Describe());
+            m_sinks.Event("attached " + m_strName + ' ' + m_wire.Uart().Describe());
             return true;
         }
     }
@@ -107,7 +107,7 @@ void CVirtualBridge::Run(int nStopFd) {
         }
         if (::ppoll(vPoll.data(), vPoll.size(), deadline ? &timeout : nullptr, nullptr) < 0 &&
             errno != EINTR) {
-            Warning(std::string("waiting for events failed: ") + std::strerror(errno));
+            m_sinks.Warning(std::string("waiting for events failed: ") + std::strerror(errno));
             break;
         }
         if (vPoll[kCallerStop].revents != 0 || vPoll[kStopEvent].revents != 0) {
@@ -143,7 +143,7 @@ std::optional<CVirtualBridge::Clock::time_point> CVirtualBridge::NextDeadline() 
         }
     };
     for (const auto& pClient : m_vClients) {
-        consider(pClient->NextDropLine());
+        consider(pClient->Drops().NextLine());
     }
     return deadline;
 }
@@ -153,12 +153,12 @@ void CVirtualBridge::AcceptHandles() {
         CUniqueFd fd(::accept4(m_socket.Fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!fd.IsValid()) {
             if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED) {
-                Warning(std::string("cannot accept a handle: ") + std::strerror(errno));
+                m_sinks.Warning(std::string("cannot accept a handle: ") + std::strerror(errno));
             }
             return;
         }
         m_vClients.push_back(std::make_unique<CBridgeClient>(std::move(fd), m_nPacketCost));
-        Event("open");
+        m_sinks.Event("open");
     }
 }
 
@@ -186,11 +186,11 @@ void CVirtualBridge::ServeHandles(const std::vector<pollfd>& vPoll, std::size_t 
     const Clock::time_point now = Clock::now();
     for (auto it = vClosed.rbegin(); it != vClosed.rend(); ++it) {
         CBridgeClient& client = *m_vClients[*it];
-        if (client.PendingDrops() > 0) {
-            Event("dropped " + std::to_string(client.TakeDrops(now)));
+        if (const std::optional<std::string> strLine = client.Drops().TakeLine(now, true)) {
+            m_sinks.Event(*strLine);
         }
         m_vClients.erase(m_vClients.begin() + static_cast<std::ptrdiff_t>(*it));
-        Event("close");
+        m_sinks.Event("close");
     }
 }
 
@@ -218,7 +218,7 @@ void CVirtualBridge::AnswerRequest(const ControlRequest& request, const CUniqueF
     std::string strEvent;
     const std::vector<std::uint8_t> vReply = m_wire.Answer(request, strEvent);
     if (!strEvent.empty()) {
-        Event(strEvent);
+        m_sinks.Event(strEvent);
     }
     // The asker may have given up meanwhile: nothing to do about a failed answer.
     ::send(fdReply.Get(), vReply.data(), vReply.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -226,7 +226,7 @@ void CVirtualBridge::AnswerRequest(const ControlRequest& request, const CUniqueF
 
 void CVirtualBridge::DropPacket(const std::string& strWhy) {
     const std::uint64_t nDropped = ++m_nDroppedPackets;
-    Warning("dropped " + strWhy + " (" + std::to_string(nDropped) + " so far)");
+    m_sinks.Warning("dropped " + strWhy + " (" + std::to_string(nDropped) + " so far)");
 }
 
 // Each input report to every handle, as the application reads it: byte 0 the payload
@@ -244,20 +244,8 @@ void CVirtualBridge::DeliverInputReports(Clock::time_point now) {
 
 void CVirtualBridge::ReportDrops(Clock::time_point now) {
     for (const auto& pClient : m_vClients) {
-        if (pClient->DropLineDue(now)) {
-            Event("dropped " + std::to_string(pClient->TakeDrops(now)));
+        if (const std::optional<std::string> strLine = pClient->Drops().TakeLine(now)) {
+            m_sinks.Event(*strLine);
         }
-    }
-}
-
-void CVirtualBridge::Event(const std::string& strLine) const {
-    if (m_sinks.fnEvent) {
-        m_sinks.fnEvent(strLine);
-    }
-}
-
-void CVirtualBridge::Warning(const std::string& strLine) const {
-    if (m_sinks.fnWarning) {
-        m_sinks.fnWarning(strLine);
     }
 }

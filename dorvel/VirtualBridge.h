@@ -61,9 +61,6 @@ private:
     void DeliverInputReports(Clock::time_point now);
     void ReportDrops(Clock::time_point now);
 
-    void Event(const std::string& strLine) const;
-    void Warning(const std::string& strLine) const;
-
     CBridgeWire m_wire;
     VirtualBridgeSinks m_sinks;
     CUniqueFd m_fdStop;

@@ -39,7 +39,3 @@ WaitingReports ReadWaitingReports(HANDLE hDevice, std::span<DataReport> reports,
 // Whether the handle carries reports as the messages of a channel, as a virtual bridge's
 // socket or named pipe does, rather than as a device's reads.
 bool IsMessageHandle(HANDLE hDevice);
-
-// The POSIX part's: the file descriptor a handle carries, for the Linux tools and tests
-// that use the descriptor themselves.
-int HandleFd(HANDLE hDevice);

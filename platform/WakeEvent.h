@@ -17,9 +17,6 @@ public:
     void Signal();
     void Reset();
     HANDLE Handle() const { return m_hEvent; }
-    // The POSIX part's: the eventfd itself, for the Linux tools that poll it among their
-    // own descriptors.
-    int Fd() const;
 
 private:
     HANDLE m_hEvent;

@@ -2,7 +2,9 @@
 
 CBridgePipeClient::CBridgePipeClient(CUniqueHandle hPipe)
     : m_hPipe(std::move(hPipe)), m_hWritten(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_bClosed(!m_read.IsValid() || !m_hWritten.IsValid()) {}
+      m_bClosed(!m_read.IsValid() || !m_hWritten.IsValid()) {
+    m_bGreetingUnread = StartWrite(PipeInputReport{kPipeGreeting}, 1);
+}
 
 CBridgePipeClient::~CBridgePipeClient() {
     m_read.Cancel(m_hPipe.Get());
@@ -19,20 +21,30 @@ void CBridgePipeClient::Deliver(const PipeInputReport& report) {
     if (m_bClosed) {
         return;
     }
-    if (m_dqUnread.size() >= kHandleQueueReports) {
+    // The greeting, until read, is no report of the handle's queue.
+    const std::size_t nGreeting = m_bGreetingUnread ? 1 : 0;
+    if (m_dqUnread.size() - nGreeting >= kHandleQueueReports) {
         m_drops.Count();
         return;
+    }
+    StartWrite(report, static_cast<DWORD>(report.size()));
+}
+
+bool CBridgePipeClient::StartWrite(const PipeInputReport& report, DWORD nBytes) {
+    if (m_bClosed) {
+        return false;
     }
     PendingWrite& write = m_dqUnread.emplace_back();
     write.report = report;
     write.overlapped.hEvent = m_hWritten.Get();
-    if (!::WriteFile(m_hPipe.Get(), write.report.data(), static_cast<DWORD>(write.report.size()),
-                     nullptr, &write.overlapped) &&
+    if (!::WriteFile(m_hPipe.Get(), write.report.data(), nBytes, nullptr, &write.overlapped) &&
         ::GetLastError() != ERROR_IO_PENDING) {
         // Not started: nothing uses the record.
         m_dqUnread.pop_back();
         m_bClosed = true;
+        return false;
     }
+    return true;
 }
 
 void CBridgePipeClient::PumpWrites() {
@@ -44,6 +56,7 @@ void CBridgePipeClient::PumpWrites() {
             m_bClosed = true;
         }
         m_dqUnread.pop_front();
+        m_bGreetingUnread = false;
     }
 }
 

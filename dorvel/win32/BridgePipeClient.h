@@ -2,6 +2,7 @@
 
 #include "dorvel/DropTally.h"
 #include "dorvel/VirtualProtocol.h"
+#include "dorvel/win32/BridgePipeName.h"
 #include "dorvel/win32/OverlappedOp.h"
 #include "platform/win32/UniqueHandle.h"
 
@@ -63,6 +64,9 @@ private:
         PipeInputReport report{};
         OVERLAPPED overlapped{};
     };
+    // Starts the write of the message at the start of report, nBytes long; false when the
+    // handle is closed.
+    bool StartWrite(const PipeInputReport& report, DWORD nBytes);
 
     CUniqueHandle m_hPipe;
     COverlappedOp m_read;
@@ -72,6 +76,7 @@ private:
     std::array<std::uint8_t, kOutputReportSize + 1> m_readBuffer{};
     bool m_bSkippingRest = false;        // the rest of a message too long for any report
     std::deque<PendingWrite> m_dqUnread; // in order; a deque keeps its elements in place
+    bool m_bGreetingUnread = false;      // the greeting is the first of m_dqUnread
     bool m_bClosed = false;
     CDropTally m_drops;
 };

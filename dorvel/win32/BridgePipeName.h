@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,3 +14,7 @@ std::wstring MakeBridgePipeName();
 std::wstring ControlPipeName(const std::wstring& strPipe);
 // Whether the text is a name MakeBridgePipeName makes.
 bool IsBridgePipeName(std::wstring_view name);
+
+// The first message on a handle's pipe, a byte of its own, written as the bridge takes the
+// handle in: once the handle has read it, every input report from then on reaches it.
+inline constexpr std::uint8_t kPipeGreeting = 0x06;

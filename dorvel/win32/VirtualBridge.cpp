@@ -91,7 +91,7 @@ bool CVirtualBridge::Attach(const std::wstring& strDir, const std::string& strNa
     }
     m_strFile = strFile;
     m_wire.PowerOn();
-    Event("attached " + m_strName + ' ' + m_wire.Uart().Describe());
+    m_sinks.Event("attached " + m_strName + ' ' + m_wire.Uart().Describe());
     return true;
 }
 
@@ -110,7 +110,7 @@ void CVirtualBridge::Run(HANDLE hStop) {
         }
         if (::WaitForMultipleObjects(static_cast<DWORD>(vWaits.size()), vWaits.data(), FALSE,
                                      nTimeout) == WAIT_FAILED) {
-            Warning("waiting for events failed: " + SystemReason(::GetLastError()));
+            m_sinks.Warning("waiting for events failed: " + SystemReason(::GetLastError()));
             break;
         }
         if (::WaitForSingleObject(m_hStop.Get(), 0) == WAIT_OBJECT_0 ||
@@ -171,7 +171,7 @@ void CVirtualBridge::AcceptHandles() {
         CUniqueHandle hPipe = m_handles.Accept(strError);
         if (hPipe.IsValid()) {
             m_vClients.push_back(std::make_unique<CBridgePipeClient>(std::move(hPipe)));
-            Event("open");
+            m_sinks.Event("open");
         }
     }
     while (m_control.Ready()) {
@@ -181,7 +181,7 @@ void CVirtualBridge::AcceptHandles() {
         }
     }
     if (!strError.empty()) {
-        Warning(strError);
+        m_sinks.Warning(strError);
     }
 }
 
@@ -195,7 +195,7 @@ void CVirtualBridge::ServeSessions() {
             }
             pSession->Answer(vReply);
             if (!strEvent.empty()) {
-                Event(strEvent);
+                m_sinks.Event(strEvent);
             }
         }
         pSession->Pump();
@@ -223,10 +223,10 @@ void CVirtualBridge::ServeHandles() {
         if (!pClient->Closed()) {
             return false;
         }
-        if (pClient->Drops().Pending() > 0) {
-            Event("dropped " + std::to_string(pClient->Drops().Take(now)));
+        if (const std::optional<std::string> strLine = pClient->Drops().TakeLine(now, true)) {
+            m_sinks.Event(*strLine);
         }
-        Event("close");
+        m_sinks.Event("close");
         return true;
     });
 }
@@ -241,7 +241,8 @@ void CVirtualBridge::HandlePacket(const PipePacket& packet) {
         strWhy = "a packet of " + std::to_string(packet.vBytes.size()) + " bytes";
     }
     if (strWhy) {
-        Warning("dropped " + *strWhy + " (" + std::to_string(++m_nDroppedPackets) + " so far)");
+        m_sinks.Warning("dropped " + *strWhy + " (" + std::to_string(++m_nDroppedPackets) +
+                        " so far)");
     }
 }
 
@@ -260,8 +261,8 @@ void CVirtualBridge::DeliverInputReports(Clock::time_point now) {
 
 void CVirtualBridge::ReportDrops(Clock::time_point now) {
     for (const auto& pClient : m_vClients) {
-        if (pClient->Drops().LineDue(now)) {
-            Event("dropped " + std::to_string(pClient->Drops().Take(now)));
+        if (const std::optional<std::string> strLine = pClient->Drops().TakeLine(now)) {
+            m_sinks.Event(*strLine);
         }
     }
 }
@@ -278,16 +279,4 @@ void CVirtualBridge::Unplug() {
     m_control.Close();
     m_vSessions.clear();
     m_vClients.clear();
-}
-
-void CVirtualBridge::Event(const std::string& strLine) const {
-    if (m_sinks.fnEvent) {
-        m_sinks.fnEvent(strLine);
-    }
-}
-
-void CVirtualBridge::Warning(const std::string& strLine) const {
-    if (m_sinks.fnWarning) {
-        m_sinks.fnWarning(strLine);
-    }
 }

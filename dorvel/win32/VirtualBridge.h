@@ -60,9 +60,6 @@ private:
     void ReportDrops(Clock::time_point now);
     void Unplug();
 
-    void Event(const std::string& strLine) const;
-    void Warning(const std::string& strLine) const;
-
     CBridgeWire m_wire;
     VirtualBridgeSinks m_sinks;
     HANDLE m_hUartEvent;

@@ -79,7 +79,20 @@ std::optional<std::vector<std::uint8_t>> Exchange(const std::wstring& strPipe, E
 } // namespace
 
 CUniqueHandle ConnectVirtualBridge(const std::wstring& strPipe) {
-    return ConnectBridgePipe(strPipe, kConnectWait);
+    CUniqueHandle hPipe = ConnectBridgePipe(strPipe, kConnectWait);
+    if (!hPipe.IsValid()) {
+        return hPipe;
+    }
+    // The pipe connects before the bridge takes the handle in, and a report the bridge
+    // sends in between would never reach the handle: it is open once the bridge greets it.
+    std::uint8_t nGreeting = 0;
+    const std::optional<DWORD> nRead = Transfer(hPipe.Get(), [&](OVERLAPPED* pOverlapped) {
+        return ::ReadFile(hPipe.Get(), &nGreeting, 1, nullptr, pOverlapped);
+    });
+    if (nRead != 1u || nGreeting != kPipeGreeting) {
+        return CUniqueHandle();
+    }
+    return hPipe;
 }
 
 bool SendVirtualFeature(const std::wstring& strPipe, std::span<const std::uint8_t> report) {

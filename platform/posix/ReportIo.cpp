@@ -1,5 +1,7 @@
 #include "platform/ReportIo.h"
 
+#include "platform/posix/HandleFd.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
@@ -20,10 +22,6 @@ void CompleteReport(DataReport& report, std::size_t len) {
 
 } // namespace
 
-int HandleFd(HANDLE hDevice) {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(hDevice));
-}
-
 bool IsMessageHandle(HANDLE hDevice) {
     struct stat info {};
     return fstat(HandleFd(hDevice), &info) == 0 && S_ISSOCK(info.st_mode);
@@ -33,7 +31,7 @@ ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent
                             int nTimeoutMs) {
     const int fd = HandleFd(hDevice);
     for (;;) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wake.Fd(), POLLIN, 0}};
+        pollfd fds[2] = {{fd, POLLIN, 0}, {WakeEventFd(wake), POLLIN, 0}};
         const int nReady = poll(fds, 2, nTimeoutMs);
         if (nReady < 0) {
             if (errno == EINTR) {

@@ -1,4 +1,5 @@
 #include "platform/ReportWriter.h"
+#include "platform/posix/HandleFd.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -34,7 +35,7 @@ CReportWriter::Status CReportWriter::Write(HANDLE hDevice, bool socket, const Da
         if (errno != EAGAIN) {
             return MeansGone(errno) ? Status::Gone : Status::Failed;
         }
-        pollfd fds[2] = {{fd, POLLOUT, 0}, {m_cancel.Fd(), POLLIN, 0}};
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {WakeEventFd(m_cancel), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) {
             return Status::Failed;
         }

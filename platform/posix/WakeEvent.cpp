@@ -1,6 +1,6 @@
 #include "platform/WakeEvent.h"
 
-#include "platform/ReportIo.h"
+#include "platform/posix/HandleFd.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -24,26 +24,22 @@ HANDLE NewEventFd() {
 CWakeEvent::CWakeEvent() : m_hEvent(NewEventFd()) {}
 
 CWakeEvent::~CWakeEvent() {
-    close(Fd());
-}
-
-int CWakeEvent::Fd() const {
-    return HandleFd(m_hEvent);
+    close(HandleFd(m_hEvent));
 }
 
 void CWakeEvent::Signal() {
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t ignored = write(Fd(), &one, sizeof one);
+    [[maybe_unused]] const ssize_t ignored = write(HandleFd(m_hEvent), &one, sizeof one);
 }
 
 void CWakeEvent::Reset() {
     // One read takes the whole count of an eventfd and leaves it at zero.
     std::uint64_t value;
-    while (read(Fd(), &value, sizeof value) < 0 && errno == EINTR) {
+    while (read(HandleFd(m_hEvent), &value, sizeof value) < 0 && errno == EINTR) {
     }
 }
 
 bool WaitForWake(const CWakeEvent& wake, int nTimeoutMs) {
-    pollfd fds{wake.Fd(), POLLIN, 0};
+    pollfd fds{WakeEventFd(wake), POLLIN, 0};
     return ::poll(&fds, 1, nTimeoutMs) > 0 && (fds.revents & POLLIN) != 0;
 }

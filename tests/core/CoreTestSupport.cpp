@@ -114,3 +114,9 @@ void CUartConnectionTest::Connect(std::vector<std::string> extra) {
     ASSERT_EQ(m_library.Bind(LibraryBesideTheProgram()), BridgeBinding::Bound);
     ASSERT_TRUE(m_connection.Open(0));
 }
+
+void CUartConnectionTest::TearDown() {
+    if (HasFailure() && !m_farEnd.empty()) {
+        std::fprintf(stderr, "%s\n", m_bridges.Bridge(0).Summary().c_str());
+    }
+}

@@ -64,6 +64,8 @@ std::u16string TokensOf(const std::vector<std::uint8_t>& bytes);
 class CUartConnectionTest : public testing::Test {
 protected:
     void Connect(std::vector<std::string> extra = {});
+    // A failed test shows what its bridge logged: a report dropped by a full queue, say.
+    void TearDown() override;
 
     CTempDir m_links;
     const std::string m_link = m_links.Path() + "/uart";

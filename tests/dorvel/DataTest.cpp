@@ -2,6 +2,7 @@
 #include "tests/dorvel/ReportIo.h"
 
 #include "dorvel/VirtualProtocol.h"
+#include "platform/posix/HandleFd.h"
 
 #include <array>
 #include <fcntl.h>

@@ -10,6 +10,7 @@
 
 #include "bridge/UartConfigReport.h"
 #include "dorvel/VirtualBridgeDir.h"
+#include "platform/posix/HandleFd.h"
 
 #include <array>
 #include <csignal>

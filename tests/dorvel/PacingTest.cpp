@@ -4,6 +4,7 @@
 #include "tests/dorvel/ReportIo.h"
 
 #include "dorvel/WireTime.h"
+#include "platform/posix/HandleFd.h"
 
 #include <fcntl.h>
 

@@ -1,3 +1,4 @@
+#include "platform/posix/HandleFd.h"
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/ReportIo.h"
 

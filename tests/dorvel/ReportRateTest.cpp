@@ -6,6 +6,7 @@
 #include "tests/dorvel/ReportIo.h"
 
 #include "bridge/UartConfigReport.h"
+#include "platform/posix/HandleFd.h"
 
 #include <fcntl.h>
 #include <optional>

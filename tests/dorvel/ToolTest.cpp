@@ -9,6 +9,7 @@
 
 #include "bridge/UartConfigReport.h"
 #include "dorvel/VirtualBridgeDir.h"
+#include "platform/posix/HandleFd.h"
 
 #include <algorithm>
 #include <array>

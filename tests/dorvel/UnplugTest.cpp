@@ -2,6 +2,7 @@
 #include "tests/dorvel/ReportIo.h"
 
 #include "bridge/UartConfigReport.h"
+#include "platform/posix/HandleFd.h"
 
 #include <cerrno>
 #include <csignal>

@@ -3,6 +3,7 @@
 #include "tests/dorvel/ReportIo.h"
 
 #include "dorvel/VirtualBridgeDir.h"
+#include "platform/posix/HandleFd.h"
 
 #include <algorithm>
 #include <sys/stat.h>

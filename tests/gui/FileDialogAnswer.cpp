@@ -22,7 +22,10 @@ CFileDialogAnswer::CFileDialogAnswer(std::string path, std::function<void()> aft
         m_firstFilter = dialog->selectedNameFilter();
         if (!m_pickFilter.isEmpty()) {
             dialog->selectNameFilter(m_pickFilter);
+        } else if (m_nPickFilter >= 0 && m_nPickFilter < m_filters.size()) {
+            dialog->selectNameFilter(m_filters[m_nPickFilter]);
         }
+        m_bAnswered = true;
         if (m_path.empty()) {
             dialog->reject();
             return;

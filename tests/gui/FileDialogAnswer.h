@@ -19,10 +19,13 @@ public:
     QString m_suffix;
     // The filter shown when the dialog opened.
     QString m_firstFilter;
-    // A filter to choose before picking, if any.
+    // A filter to choose before picking, if any, by its text or by its place in the list.
     QString m_pickFilter;
+    int m_nPickFilter = -1;
     // How long the dialog stays open before the answer, as a user takes time to choose.
     int m_nWaitMs = 0;
+    // The dialog has been shown and answered.
+    bool m_bAnswered = false;
 
 private:
     std::string m_path;

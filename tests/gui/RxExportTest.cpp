@@ -24,16 +24,6 @@
 
 namespace {
 
-// The lines as the list shows them, each followed by a line feed.
-std::string HexText(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    for (const std::u16string& line : ExpectedRxLines(bytes)) {
-        text.append(line.begin(), line.end());
-        text += '\n';
-    }
-    return text;
-}
-
 QAbstractScrollArea* ListWidget(CTavrinDlg& dlg) {
     return qobject_cast<QAbstractScrollArea*>(dlg.GetDlgItemWidget(IDC_LIST_RX));
 }
@@ -134,7 +124,7 @@ TEST_P(RxMenuKeyTest, CopyAllFromTheKeyboardTakesEveryLine) {
         CMenuAnswer menu([](QMenu& m) { KeyToMenuItem(m, "Copy &All"); });
         QTest::keyClick(ListWidget(dlg), GetParam().key, GetParam().modifiers);
         EXPECT_TRUE(menu.m_bShown);
-        EXPECT_EQ(Clipboard(), QString::fromStdString(HexText(bytes)));
+        EXPECT_EQ(Clipboard(), QString::fromStdString(ExpectedRxText(bytes)));
     });
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
 }
@@ -143,57 +133,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, RxMenuKeyTest,
                          testing::Values(MenuKeyCase{"MenuKey", Qt::Key_Menu, Qt::NoModifier},
                                          MenuKeyCase{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
-
-// Both kinds of file, against the bytes the far end sent.
-struct SaveCase {
-    const char* name;
-    const char* fileName;
-    const char* filter; // empty: the dialog's first, the default
-    bool binary;
-};
-
-class RxSaveTest : public RxExportTest, public testing::WithParamInterface<SaveCase> {};
-
-TEST_P(RxSaveTest, SavesEverythingReceived) {
-    const SaveCase& c = GetParam();
-    const std::string path = m_dir.Path() + "/" + c.fileName;
-    RunConnected([&](CTavrinDlg& dlg, CPtyEnd& far) {
-        const std::vector<std::uint8_t> bytes = RandomBytes(3000, 3);
-        Receive(dlg, far, bytes);
-        CFileDialogAnswer answer(path);
-        answer.m_pickFilter = c.filter;
-        ListWidget(dlg)->setFocus();
-        QTest::keyClick(ListWidget(dlg), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_EQ(answer.m_filters, QStringList({"Hex text (*.txt)", "Binary (*.bin)"}));
-        EXPECT_EQ(answer.m_firstFilter, "Hex text (*.txt)");
-        EXPECT_EQ(answer.m_suffix, "txt");
-        ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(path); }));
-        EXPECT_EQ(ReadFile(path),
-                  c.binary ? std::string(bytes.begin(), bytes.end()) : HexText(bytes));
-        EXPECT_EQ(FolderEntries(m_dir.Path()), std::vector<std::string>{c.fileName})
-            << "no temporary file is left";
-    });
-    EXPECT_TRUE(m_boxes.Texts().isEmpty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Types, RxSaveTest,
-                         testing::Values(SaveCase{"HexTextByDefault", "rx.txt", "", false},
-                                         SaveCase{"HexText", "rx.txt", "Hex text (*.txt)", false},
-                                         SaveCase{"Binary", "rx.bin", "Binary (*.bin)", true}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
-
-TEST_F(RxExportTest, SaveAsFromTheMenuByMouse) {
-    const std::string path = m_dir.Path() + "/menu.txt";
-    RunConnected([&](CTavrinDlg& dlg, CPtyEnd& far) {
-        const std::vector<std::uint8_t> bytes = RandomBytes(70, 4);
-        Receive(dlg, far, bytes);
-        CFileDialogAnswer answer(path);
-        CMenuAnswer menu([](QMenu& m) { ClickMenuItem(m, "&Save RX As..."); });
-        RightClickRow(dlg, 0);
-        ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(path); }));
-        EXPECT_EQ(ReadFile(path), HexText(bytes));
-    });
-}
 
 // The folder goes between the choice of the name and the save, as a removed stick would.
 TEST_F(RxExportTest, AFolderThatIsGoneSaysSoAndWritesNothing) {

@@ -3,6 +3,7 @@
 #include "tests/gui/RxListText.h"
 #include "tests/support/PtyEnd.h"
 #include "tests/support/RandomBytes.h"
+#include "tests/support/TypedTxText.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>
@@ -18,18 +19,9 @@
 
 namespace {
 
-// A TX text for the bytes, with the separators a user types: spaces, tabs, line breaks,
-// lower and upper case, and now and then a 0x prefix.
+// A TX text for the bytes, with the separators a user types.
 QString TxText(const std::vector<std::uint8_t>& bytes) {
-    static const char* const separators[] = {" ", "  ", "\t", "\r\n", " \n "};
-    QString text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char token[8];
-        std::snprintf(token, sizeof token, i % 5 == 0 ? "0x%02x" : (i % 2 ? "%X" : "%02x"),
-                      bytes[i]);
-        text += QString::fromLatin1(token) + QString::fromLatin1(separators[i % 5]);
-    }
-    return text;
+    return QString::fromStdU16String(TypedTxText(bytes));
 }
 
 void SetTxText(CTavrinDlg& dlg, const QString& text) {
@@ -59,47 +51,6 @@ protected:
         });
     }
 };
-
-class TransmitCountTest : public TransmitTest, public testing::WithParamInterface<std::size_t> {};
-
-TEST_P(TransmitCountTest, BytesArriveAtTheFarEndInOrderAndComplete) {
-    RunConnected({}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess&) {
-        const std::vector<std::uint8_t> bytes = RandomBytes(GetParam(), 11);
-        SetTxText(dlg, TxText(bytes));
-        Button(dlg, IDC_BTN_WRITETX)->click();
-        EXPECT_TRUE(PumpUntil([&] { return far.Received().size() >= bytes.size(); }));
-        PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-        EXPECT_EQ(far.Received(), bytes);
-        EXPECT_EQ(Button(dlg, IDC_BTN_WRITETX)->text(), "Write TX");
-        EXPECT_TRUE(Button(dlg, IDC_BTN_WRITETX)->isEnabled());
-        EXPECT_TRUE(m_boxes.Texts().isEmpty());
-    });
-}
-
-INSTANTIATE_TEST_SUITE_P(Counts, TransmitCountTest, testing::Values(1, 31, 32, 62, 5000, 20000));
-
-TEST_F(TransmitTest, AnInvalidTokenRefusesTheWholeText) {
-    RunConnected({}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess&) {
-        SetTxText(dlg, "01 02 03 0x 04");
-        Button(dlg, IDC_BTN_WRITETX)->click();
-        EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Texts().isEmpty(); }));
-        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
-        EXPECT_TRUE(far.Received().empty());
-        EXPECT_TRUE(dlg.IsRunning());
-    });
-    EXPECT_EQ(m_boxes.Texts(),
-              QStringList({R"(Invalid hex token "0x" (token 4): nothing was sent.)"}));
-}
-
-TEST_F(TransmitTest, WhitespaceAloneSendsNothingAndSaysNothing) {
-    RunConnected({}, [&](CTavrinDlg& dlg, CPtyEnd& far, CChildProcess&) {
-        SetTxText(dlg, " \t\n  \n");
-        Button(dlg, IDC_BTN_WRITETX)->click();
-        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
-        EXPECT_TRUE(far.Received().empty());
-    });
-    EXPECT_TRUE(m_boxes.Texts().isEmpty());
-}
 
 // A long TX text is read from the box a piece at a time, with messages dispatched between
 // pieces; a window closing meanwhile ends the Write TX there, before anything is sent.
@@ -255,18 +206,6 @@ TEST_F(TransmitTest, StopDuringAWriteEndsItAfterTheReportInFlight) {
             << "what arrived is the text's beginning, in order";
     });
     EXPECT_TRUE(m_boxes.Texts().isEmpty());
-}
-
-TEST_F(TransmitTest, UnplugDuringAWriteEndsTheConnectionAndSaysSo) {
-    RunConnected({"--pace"}, [&](CTavrinDlg& dlg, CPtyEnd&, CChildProcess&) {
-        SetTxText(dlg, TxText(RandomBytes(3000, 13)));
-        QTimer::singleShot(300, [&] { m_bridges.Detach(0); });
-        Button(dlg, IDC_BTN_WRITETX)->click();
-        EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Texts().isEmpty(); }));
-        EXPECT_FALSE(dlg.IsRunning());
-        EXPECT_EQ(Button(dlg, IDC_BTN_START)->text(), "Start");
-    });
-    EXPECT_EQ(m_boxes.Texts(), QStringList({"The Marovia HID_USB Bridge was disconnected"}));
 }
 
 } // namespace

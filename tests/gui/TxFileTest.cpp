@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -47,41 +46,20 @@ void ExpectShownAsSettingTheTextWould(CTavrinDlg& dlg) {
     EXPECT_EQ(edit->document()->blockCount(), document.blockCount());
 }
 
+// On this front end a file's content is read into a document laid out away from the box;
+// the dialog offers text files, and the box looks as if the TX text had been set into it.
 struct FileCase {
     const char* name;
     std::string bytes;
-    const char* expected; // the TX text, its line breaks written as "\n"
+    const char16_t* expected; // the TX text as the load left it
 };
 
-std::string Tokens(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        // Appended piece by piece: "t" + std::to_string(i) trips GCC 12's -Wrestrict at -O3.
-        text += 't';
-        text += std::to_string(i);
-        text += ' ';
-    }
-    return text;
-}
-
 const FileCase kFileCases[] = {
-    {"TwoLinesBecomeOne", "01 02\n03\n", "01 02 03 "},
-    {"SixteenTokensEndWithALineBreak", Tokens(16),
-     "T0 T1 T2 T3 T4 T5 T6 T7 T8 T9 T10 T11 T12 T13 T14 T15 \n"},
-    {"SeventeenthTokenStartsTheSecondLine", Tokens(17),
-     "T0 T1 T2 T3 T4 T5 T6 T7 T8 T9 T10 T11 T12 T13 T14 T15 \nT16 "},
-    {"EmptyLinesAddNothing", "01\n\n\n02\r\n\r\n03", "01 02 03 "},
-    {"LowerCaseComesOutUpper", "0x1f ab", "0X1F AB "},
-    {"TabLineAfterFifteenTokensIsTheSixteenth", Tokens(15) + "\n\t\n",
-     "T0 T1 T2 T3 T4 T5 T6 T7 T8 T9 T10 T11 T12 T13 T14  \n"},
-    {"CarriageReturnsAloneStayInTheToken", "01 02\r03\r", "01 02\r03 "},
-    {"ByteOneAEndsTheText", "01 02\x1A 03", "01 02 "},
-    {"ByteOrderMarkStaysBeforeTheFirstToken",
-     "\xEF\xBB\xBF"
-     "01 02",
-     "\u00EF\u00BB\u00BF"
-     "01 02 "},
-    {"BytesAbove7FAreKept", "\xE9t\xE9", "\u00E9T\u00E9 "},
+    {"TwoLines", "t0 t1 t2 t3 t4 t5 t6 t7 t8 t9 t10 t11 t12 t13 t14 t15 t16",
+     u"T0 T1 T2 T3 T4 T5 T6 T7 T8 T9 T10 T11 T12 T13 T14 T15 \r\nT16 "},
+    // The box shows a carriage return alone as a line break; the TX text keeps it in its
+    // token, as the file had it.
+    {"CarriageReturnAlone", "01 02\r03\r", u"01 02\r03 "},
 };
 
 class TxFileTest : public testing::TestWithParam<FileCase> {
@@ -91,7 +69,7 @@ protected:
     CTempDir m_dir;
 };
 
-TEST_P(TxFileTest, LoadsTheTokensSixteenToALine) {
+TEST_P(TxFileTest, TheDialogOffersTextFilesAndTheBoxShowsTheText) {
     const std::string path = m_dir.Path() + "/tx.txt";
     std::ofstream(path, std::ios::binary) << GetParam().bytes;
     CTavrinDlg dlg;
@@ -99,8 +77,7 @@ TEST_P(TxFileTest, LoadsTheTokensSixteenToALine) {
         SetTxBox(dlg, "old text");
         CFileDialogAnswer answer(path);
         Button(dlg, IDC_BTN_OPENFILE)->click();
-        EXPECT_EQ(QString::fromStdU16String(dlg.GetTxText()),
-                  QString::fromUtf8(GetParam().expected).replace("\n", "\r\n"));
+        EXPECT_EQ(dlg.GetTxText(), GetParam().expected);
         EXPECT_EQ(answer.m_filters, QStringList({"Text File(*.txt) (*.txt)"}));
         EXPECT_EQ(answer.m_suffix, "txt");
         ExpectShownAsSettingTheTextWould(dlg);
@@ -111,34 +88,9 @@ TEST_P(TxFileTest, LoadsTheTokensSixteenToALine) {
 INSTANTIATE_TEST_SUITE_P(Files, TxFileTest, testing::ValuesIn(kFileCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-using TxFileFailureTest = TxFileTest;
+using TxFileClearTest = TxFileTest;
 
-TEST_F(TxFileFailureTest, CancellingKeepsTheText) {
-    CTavrinDlg dlg;
-    RunDialog(dlg, [&] {
-        SetTxBox(dlg, "01 02");
-        CFileDialogAnswer answer("");
-        Button(dlg, IDC_BTN_OPENFILE)->click();
-        EXPECT_EQ(TxBox(dlg), "01 02");
-    });
-    EXPECT_TRUE(m_boxes.Texts().isEmpty());
-}
-
-TEST_F(TxFileFailureTest, AFileThatCannotBeReadKeepsTheTextAndSaysSo) {
-    const std::string fifo = m_dir.Path() + "/pipe.txt";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    CTavrinDlg dlg;
-    RunDialog(dlg, [&] {
-        SetTxBox(dlg, "01 02");
-        CFileDialogAnswer answer(fifo);
-        Button(dlg, IDC_BTN_OPENFILE)->click();
-        EXPECT_TRUE(PumpUntil([&] { return !m_boxes.Texts().isEmpty(); }));
-        EXPECT_EQ(TxBox(dlg), "01 02");
-    });
-    EXPECT_EQ(m_boxes.Texts(), QStringList({"Failed to open file!"}));
-}
-
-TEST_F(TxFileFailureTest, ClearTxEmptiesTheBoxAndKeepsTheUsersSelections) {
+TEST_F(TxFileClearTest, ClearTxEmptiesTheBoxAndKeepsTheUsersSelections) {
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
         SetTxBox(dlg, "01 02");

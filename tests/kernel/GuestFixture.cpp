@@ -3,6 +3,7 @@
 #include "tests/kernel/SysfsFiles.h"
 
 #include "platform/ReportIo.h"
+#include "platform/posix/HandleFd.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "tests/kernel/GuestReports.h"
 
+#include "platform/posix/HandleFd.h"
 #include "tests/kernel/WakeAfter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "platform/posix/HandleFd.h"
 #include "tests/kernel/GuestFixture.h"
 #include "tests/kernel/GuestReports.h"
 

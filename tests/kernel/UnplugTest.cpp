@@ -3,6 +3,7 @@
 #include "tests/kernel/SysfsFiles.h"
 
 #include "bridge/UartConfigReport.h"
+#include "platform/posix/HandleFd.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,5 +1,6 @@
 #include "app/TavrinDlg.h"
 #include "platform/ReportIo.h"
+#include "platform/posix/HandleFd.h"
 #include "tests/gui/PtyBridgeTest.h"
 #include "tests/gui/RxListText.h"
 #include "tests/soak/Figures.h"

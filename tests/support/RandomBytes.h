@@ -9,8 +9,9 @@
 inline std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
     std::mt19937 random(seed);
     std::vector<std::uint8_t> bytes(count);
-    for (auto& byte : bytes) {
-        byte = static_cast<std::uint8_t>(random());
+    // Not "byte": windows.h names a type so.
+    for (auto& value : bytes) {
+        value = static_cast<std::uint8_t>(random());
     }
     return bytes;
 }

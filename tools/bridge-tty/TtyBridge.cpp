@@ -1,6 +1,7 @@
 #include "tools/bridge-tty/TtyBridge.h"
 
 #include "bridge/UartConfigReport.h"
+#include "platform/posix/HandleFd.h"
 #include "transfer/OutputReports.h"
 #include "transfer/RxFormat.h"
 
@@ -76,7 +77,7 @@ void CTtyBridge::Run(int fdStop) {
 void CTtyBridge::Round(bool bReadTerminal) {
     const bool bToTerminal = !m_backlog.IsEmpty();
     std::array<pollfd, 3> fds{{
-        {m_wake.Fd(), POLLIN, 0},
+        {WakeEventFd(m_wake), POLLIN, 0},
         {m_fdStop, POLLIN, 0},
         {m_pty.MasterFd(),
          static_cast<short>((bReadTerminal ? POLLIN : 0) | (bToTerminal ? POLLOUT : 0)), 0},

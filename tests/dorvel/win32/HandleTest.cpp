@@ -1,6 +1,7 @@
 #include "platform/win32/UniqueHandle.h"
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
+#include "tests/support/win32/SuspendedProcess.h"
 
 #include <aclapi.h>
 
@@ -21,6 +22,22 @@ TEST_F(HandleTest, CloseTakesAHandleOnceAndTheBridgeSeesIt) {
     EXPECT_FALSE(bridge.WaitForLine("close").empty());
     // The value is stale now: it reaches no handle, whatever the system reuses it for.
     EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 0);
+}
+
+// A pipe connects while the bridge is not looking, and a report it sent before taking the
+// handle in would be lost: a handle is open only once the bridge has taken it in.
+TEST_F(HandleTest, ABridgeThatTakesNoHandleInOpensNone) {
+    CChildProcess& bridge = Attach("a");
+    {
+        const CSuspendedProcess stopped(static_cast<DWORD>(bridge.Pid()));
+        ASSERT_TRUE(stopped.Valid());
+        EXPECT_EQ(Track(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
+    }
+    void* hHandle = Track(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1));
+    ASSERT_NE(hHandle, nullptr);
+    // Taken in at open: what the bridge sends next reaches it.
+    ASSERT_EQ(WriteReport(hHandle, OutputReport("first")), ERROR_SUCCESS);
+    EXPECT_EQ(ReadReport(hHandle, 5s).vBytes, InputReport("first"));
 }
 
 TEST_F(HandleTest, ForeignValuesAreRefusedAndLeftAlone) {

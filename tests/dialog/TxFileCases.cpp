@@ -1,0 +1,97 @@
+// Open File: a text file's tokens become the TX text, sixteen to a line and upper-cased;
+// a file that cannot be read, or a dialog cancelled, keeps the TX text as it was.
+#include "tests/dialog/DialogCase.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string Tokens(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        // Appended piece by piece: "t" + std::to_string(i) trips GCC 12's -Wrestrict at -O3.
+        text += 't';
+        text += std::to_string(i);
+        text += ' ';
+    }
+    return text;
+}
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    const char16_t* expected;
+};
+
+// Names the case in test listings.
+void PrintTo(const FileCase& fileCase, std::ostream* pOut) {
+    *pOut << fileCase.name;
+}
+
+const FileCase kFileCases[] = {
+    {"TwoLinesBecomeOne", "01 02\n03\n", u"01 02 03 "},
+    {"SixteenTokensEndWithALineBreak", Tokens(16),
+     u"T0 T1 T2 T3 T4 T5 T6 T7 T8 T9 T10 T11 T12 T13 T14 T15 \r\n"},
+    {"SeventeenthTokenStartsTheSecondLine", Tokens(17),
+     u"T0 T1 T2 T3 T4 T5 T6 T7 T8 T9 T10 T11 T12 T13 T14 T15 \r\nT16 "},
+    {"EmptyLinesAddNothing", "01\n\n\n02\r\n\r\n03", u"01 02 03 "},
+    {"LowerCaseComesOutUpper", "0x1f ab", u"0X1F AB "},
+    {"TabLineAfterFifteenTokensIsTheSixteenth", Tokens(15) + "\n\t\n",
+     u"T0 T1 T2 T3 T4 T5 T6 T7 T8 T9 T10 T11 T12 T13 T14  \r\n"},
+    {"ByteOneAEndsTheText", "01 02\x1A 03", u"01 02 "},
+    {"ByteOrderMarkStaysBeforeTheFirstToken",
+     "\xEF\xBB\xBF"
+     "01 02",
+     u"\u00EF\u00BB\u00BF"
+     u"01 02 "},
+    {"BytesAbove7FAreKept", "\xE9t\xE9", u"\u00E9T\u00E9 "},
+};
+
+class TxFileCase : public CDialogCase, public testing::WithParamInterface<FileCase> {};
+
+TEST_P(TxFileCase, LoadsTheTokensSixteenToALine) {
+    const std::string path = m_dir.Path() + "/tx.txt";
+    std::ofstream(path, std::ios::binary) << GetParam().bytes;
+    m_driver.RunModal([&] {
+        m_driver.SetText(IDC_EDIT_TX, u"old text");
+        m_driver.AnswerNextFileDialog(path);
+        m_driver.Click(IDC_BTN_OPENFILE);
+        EXPECT_TRUE(m_driver.FileDialogAnswered());
+        EXPECT_TRUE(m_driver.PumpUntil([&] { return m_driver.IsEnabled(IDC_BTN_OPENFILE); }));
+        EXPECT_EQ(m_driver.Text(IDC_EDIT_TX), GetParam().expected);
+    });
+    EXPECT_TRUE(m_driver.MessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TxFileCase, testing::ValuesIn(kFileCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+using TxFileKeepCase = CDialogCase;
+
+TEST_F(TxFileKeepCase, CancellingKeepsTheText) {
+    m_driver.RunModal([&] {
+        m_driver.SetText(IDC_EDIT_TX, u"01 02");
+        m_driver.AnswerNextFileDialog("");
+        m_driver.Click(IDC_BTN_OPENFILE);
+        EXPECT_TRUE(m_driver.FileDialogAnswered());
+        EXPECT_EQ(m_driver.Text(IDC_EDIT_TX), u"01 02");
+    });
+    EXPECT_TRUE(m_driver.MessageBoxes().empty());
+}
+
+// The file goes between the choice of its name and its opening, as on a removed stick.
+TEST_F(TxFileKeepCase, AFileGoneBeforeItOpensKeepsTheTextAndSaysSo) {
+    const std::string path = m_dir.Path() + "/gone.txt";
+    std::ofstream(path) << "03 04\n";
+    m_driver.RunModal([&] {
+        m_driver.SetText(IDC_EDIT_TX, u"01 02");
+        m_driver.AnswerNextFileDialog(path, -1, [&] { std::filesystem::remove(path); });
+        m_driver.Click(IDC_BTN_OPENFILE);
+        EXPECT_TRUE(m_driver.PumpUntil([&] { return !m_driver.MessageBoxes().empty(); }));
+        EXPECT_EQ(m_driver.Text(IDC_EDIT_TX), u"01 02");
+    });
+    EXPECT_EQ(m_driver.MessageTexts(), std::vector<std::u16string>{u"Failed to open file!"});
+}
+
+} // namespace

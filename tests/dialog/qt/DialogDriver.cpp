@@ -1,0 +1,249 @@
+#include "tests/dialog/DialogDriver.h"
+
+#include "tests/gui/FileDialogAnswer.h"
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/MenuAnswer.h"
+#include "tests/gui/RxListText.h"
+
+#include "app/TavrinDlg.h"
+#include "platform/ListBox.h"
+#include "platform/StringTable.h"
+#include "res/Resource.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <stdexcept>
+
+// The Qt window layer's driver: clicks and key presses go to the widgets as the window
+// system delivers them, and the RX list is read through its CListBox, as the accessibility
+// interface that tools use reads it.
+struct CDialogDriver::CImpl {
+    QWidget* Control(int nId) const {
+        QWidget* widget = dialog.GetDlgItemWidget(nId);
+        if (widget == nullptr) {
+            throw std::invalid_argument("the dialog has no control " + std::to_string(nId));
+        }
+        return widget;
+    }
+
+    CTavrinDlg dialog;
+    CMessageBoxWatcher boxes;
+    std::unique_ptr<CFileDialogAnswer> pFileAnswer;
+    // Owns the timers of After, so that none runs once the driver has gone.
+    QObject timers;
+};
+
+namespace {
+
+// The menu item's text for each command of the RX list's context menu.
+int MenuTextId(int nCommand) {
+    switch (nCommand) {
+    case ID_RX_COPY:
+        return IDS_RX_COPY;
+    case ID_RX_COPY_ALL:
+        return IDS_RX_COPY_ALL;
+    case ID_RX_SAVE_AS:
+        return IDS_RX_SAVE_AS;
+    default:
+        throw std::invalid_argument("no RX list command " + std::to_string(nCommand));
+    }
+}
+
+// The characters an edit box holds, as its document keeps them, each paragraph separator
+// between blocks read as CR LF: a carriage return alone stays one.
+std::u16string FromEditText(const QString& text) {
+    std::u16string result;
+    for (const QChar c : text) {
+        if (c == QChar::ParagraphSeparator) {
+            result += u"\r\n";
+        } else {
+            result += static_cast<char16_t>(c.unicode());
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+CDialogDriver::CDialogDriver() : m_pImpl(std::make_unique<CImpl>()) {}
+
+CDialogDriver::~CDialogDriver() = default;
+
+long long CDialogDriver::RunModal(const std::function<void()>& steps) {
+    return RunDialog(m_pImpl->dialog, steps);
+}
+
+void CDialogDriver::After(std::chrono::milliseconds delay, std::function<void()> action) {
+    QTimer::singleShot(delay, &m_pImpl->timers, std::move(action));
+}
+
+bool CDialogDriver::PumpUntil(const std::function<bool()>& pred,
+                              std::chrono::milliseconds timeout) {
+    return ::PumpUntil(pred, timeout);
+}
+
+void CDialogDriver::Pump(std::chrono::milliseconds time) {
+    ::PumpUntil([] { return false; }, time);
+}
+
+void CDialogDriver::Click(int nId) {
+    auto* button = qobject_cast<QPushButton*>(m_pImpl->Control(nId));
+    if (button == nullptr) {
+        throw std::invalid_argument("control " + std::to_string(nId) + " is not a button");
+    }
+    button->click();
+}
+
+void CDialogDriver::ChooseComboItem(int nId, int nIndex) {
+    auto* combo = qobject_cast<QComboBox*>(m_pImpl->Control(nId));
+    if (combo == nullptr || nIndex < 0 || nIndex >= combo->count()) {
+        throw std::invalid_argument("no item " + std::to_string(nIndex) + " in combo box " +
+                                    std::to_string(nId));
+    }
+    // The list drops down, and a click on the item picks it and closes the list.
+    combo->setFocus();
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    ::PumpUntil([view] { return view->isVisible(); }, std::chrono::seconds(2));
+    const QModelIndex item = view->model()->index(nIndex, combo->modelColumn());
+    view->scrollTo(item);
+    const QPoint at = view->visualRect(item).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ::PumpUntil([view] { return !view->isVisible(); }, std::chrono::seconds(2));
+}
+
+std::vector<std::u16string> CDialogDriver::ComboItems(int nId) {
+    auto* combo = qobject_cast<QComboBox*>(m_pImpl->Control(nId));
+    std::vector<std::u16string> items;
+    for (int i = 0; combo != nullptr && i < combo->count(); ++i) {
+        items.push_back(combo->itemText(i).toStdU16String());
+    }
+    return items;
+}
+
+int CDialogDriver::ComboSelection(int nId) {
+    auto* combo = qobject_cast<QComboBox*>(m_pImpl->Control(nId));
+    return combo != nullptr ? combo->currentIndex() : -1;
+}
+
+std::u16string CDialogDriver::Text(int nId) {
+    QWidget* control = m_pImpl->Control(nId);
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
+        return FromEditText(edit->document()->toRawText());
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        return button->text().toStdU16String();
+    }
+    throw std::invalid_argument("control " + std::to_string(nId) + " shows no text");
+}
+
+void CDialogDriver::SetText(int nId, const std::u16string& text) {
+    auto* edit = qobject_cast<QPlainTextEdit*>(m_pImpl->Control(nId));
+    if (edit == nullptr) {
+        throw std::invalid_argument("control " + std::to_string(nId) + " is not an edit box");
+    }
+    QString plain = QString::fromStdU16String(text);
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    edit->setPlainText(plain);
+}
+
+bool CDialogDriver::IsEnabled(int nId) {
+    return m_pImpl->Control(nId)->isEnabled();
+}
+
+std::vector<std::u16string> CDialogDriver::RxRows() {
+    CListBox& list = RxList(m_pImpl->dialog);
+    std::vector<std::u16string> rows(static_cast<std::size_t>(std::max(0, list.GetCount())));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        list.GetText(static_cast<int>(i), rows[i]);
+    }
+    return rows;
+}
+
+int CDialogDriver::RxSelection() {
+    return RxList(m_pImpl->dialog).GetCurSel();
+}
+
+void CDialogDriver::ChooseRxMenuItem(int nCommand) {
+    // The menu shows an item's text up to the tab; what follows is its shortcut.
+    const QString item =
+        QString::fromStdU16String(LoadString(MenuTextId(nCommand))).section(u'\t', 0, 0);
+    CMenuAnswer menu([item](QMenu& shown) { ClickMenuItem(shown, item); });
+    // A right click on the list's first row, as the window system delivers it: the press
+    // and release, then the request for the context menu.
+    auto* list = qobject_cast<QAbstractScrollArea*>(m_pImpl->Control(IDC_LIST_RX));
+    QWidget* viewport = list != nullptr ? list->viewport() : m_pImpl->Control(IDC_LIST_RX);
+    const QPoint pos(20, viewport->fontMetrics().height() / 2);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, pos);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &event);
+    if (!menu.m_bShown || !menu.m_items.contains(item)) {
+        throw std::runtime_error("the RX list's context menu has no item " + item.toStdString());
+    }
+}
+
+std::u16string CDialogDriver::ClipboardText() {
+    return QGuiApplication::clipboard()->text().toStdU16String();
+}
+
+void CDialogDriver::AnswerNextFileDialog(std::string strPath, int nFilter,
+                                         std::function<void()> afterPicking) {
+    m_pImpl->pFileAnswer.reset();
+    m_pImpl->pFileAnswer =
+        std::make_unique<CFileDialogAnswer>(std::move(strPath), std::move(afterPicking));
+    m_pImpl->pFileAnswer->m_nPickFilter = nFilter;
+}
+
+bool CDialogDriver::FileDialogAnswered() {
+    return m_pImpl->pFileAnswer != nullptr && m_pImpl->pFileAnswer->m_bAnswered;
+}
+
+std::vector<CDialogDriver::AnsweredBox> CDialogDriver::MessageBoxes() {
+    const QStringList captions = m_pImpl->boxes.Captions();
+    const QStringList texts = m_pImpl->boxes.Texts();
+    std::vector<AnsweredBox> boxes;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        boxes.push_back({captions.value(i).toStdU16String(), texts[i].toStdU16String()});
+    }
+    return boxes;
+}
+
+std::vector<std::u16string> CDialogDriver::MessageTexts() {
+    std::vector<std::u16string> texts;
+    for (const QString& text : m_pImpl->boxes.Texts()) {
+        texts.push_back(text.toStdU16String());
+    }
+    return texts;
+}
+
+void CDialogDriver::Close(CloseWay way) {
+    switch (way) {
+    case CloseWay::CloseButton:
+        Click(IDCANCEL);
+        return;
+    case CloseWay::Escape: {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(m_pImpl->dialog.GetWidget(), &press);
+        return;
+    }
+    case CloseWay::WindowCloseBox:
+        m_pImpl->dialog.GetWidget()->close();
+        return;
+    }
+}
+
+bool CDialogDriver::IsOpen() {
+    const QWidget* window = m_pImpl->dialog.GetWidget();
+    return window != nullptr && window->isVisible();
+}
