@@ -33,8 +33,8 @@ int CListBox::AddString(std::u16string_view text) {
     if (rows == nullptr) {
         return LB_ERR;
     }
+    rows->BeginChange();
     rows->Lines().Append(text);
-    rows->SyncCount();
     return static_cast<int>(rows->Lines().Count() - 1);
 }
 
@@ -44,43 +44,39 @@ int CListBox::DeleteString(int nIndex) {
         static_cast<std::size_t>(nIndex) >= rows->Lines().Count()) {
         return LB_ERR;
     }
+    rows->BeginChange();
     // The selection follows its line, as a list box's own LB_DELETESTRING moves it; a
     // deleted selected line leaves none.
-    const int nSelected = GetCurSel();
+    const int nSelected = rows->CurSel();
     rows->Lines().Erase(static_cast<std::size_t>(nIndex));
     if (nSelected == nIndex) {
-        ::SendMessageW(m_pWidget, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    }
-    rows->SyncCount();
-    if (nSelected > nIndex) {
-        ::SendMessageW(m_pWidget, LB_SETCURSEL, static_cast<WPARAM>(nSelected - 1), 0);
+        rows->SetCurSel(-1);
+    } else if (nSelected > nIndex) {
+        rows->SetCurSel(nSelected - 1);
     }
     ::InvalidateRect(m_pWidget, nullptr, FALSE);
     return static_cast<int>(rows->Lines().Count());
 }
 
+// Scrolls the line into view; -1 or an index outside the list clears the selection.
 int CListBox::SetCurSel(int nSelect) {
-    if (CListBoxRows::Of(m_pWidget) == nullptr) {
+    CListBoxRows* rows = CListBoxRows::Of(m_pWidget);
+    if (rows == nullptr) {
         return LB_ERR;
     }
-    // Scrolls the line into view; -1 or an index outside the list clears the selection.
-    const LRESULT result = ::SendMessageW(m_pWidget, LB_SETCURSEL, static_cast<WPARAM>(nSelect), 0);
-    if (result == LB_ERR) {
-        ::SendMessageW(m_pWidget, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        return LB_ERR;
-    }
-    return nSelect;
+    const bool bInside = nSelect >= 0 && static_cast<std::size_t>(nSelect) < rows->Lines().Count();
+    rows->SetCurSel(bInside ? nSelect : -1);
+    return bInside ? nSelect : LB_ERR;
 }
 
 int CListBox::GetCurSel() const {
-    if (CListBoxRows::Of(m_pWidget) == nullptr) {
-        return LB_ERR;
-    }
-    return static_cast<int>(::SendMessageW(m_pWidget, LB_GETCURSEL, 0, 0));
+    CListBoxRows* rows = CListBoxRows::Of(m_pWidget);
+    return rows != nullptr ? rows->CurSel() : LB_ERR;
 }
 
 void CListBox::ResetContent() {
     if (CListBoxRows* rows = CListBoxRows::Of(m_pWidget)) {
+        rows->DropChanges();
         rows->Lines().Clear();
         ::SendMessageW(m_pWidget, LB_RESETCONTENT, 0, 0);
     }

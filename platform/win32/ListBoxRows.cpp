@@ -38,6 +38,12 @@ WPARAM CtrlShortcutKey(std::u16string_view text) {
     return letter || digit ? static_cast<WPARAM>(key) : 0;
 }
 
+// The message that gives the list box the changes made meanwhile.
+UINT FlushMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"Tavrin.ListBoxFlush");
+    return message;
+}
+
 } // namespace
 
 void CListBoxRows::AttachTo(HWND hList) {
@@ -67,12 +73,35 @@ CListBoxRows* CListBoxRows::Of(HWND hList) {
     return reinterpret_cast<CListBoxRows*>(::SendMessageW(hList, RowsMessage(), 0, 0));
 }
 
-void CListBoxRows::SyncCount() {
-    const LRESULT selected = ::SendMessageW(m_hList, LB_GETCURSEL, 0, 0);
+void CListBoxRows::BeginChange() {
+    if (m_bPending) {
+        return;
+    }
+    m_nSelected = static_cast<int>(::SendMessageW(m_hList, LB_GETCURSEL, 0, 0));
+    m_bSelect = false;
+    m_bPending = true;
+    ::PostMessageW(m_hList, FlushMessage(), 0, 0);
+}
+
+int CListBoxRows::CurSel() const {
+    return m_bPending ? m_nSelected : static_cast<int>(::SendMessageW(m_hList, LB_GETCURSEL, 0, 0));
+}
+
+void CListBoxRows::SetCurSel(int nSelect) {
+    BeginChange();
+    m_nSelected = nSelect;
+    m_bSelect = true;
+}
+
+void CListBoxRows::Flush() {
+    if (!m_bPending) {
+        return;
+    }
+    m_bPending = false;
     ::SendMessageW(m_hList, LB_SETCOUNT, m_lines.Count(), 0);
-    if (selected >= 0 && static_cast<std::size_t>(selected) < m_lines.Count() &&
-        ::SendMessageW(m_hList, LB_GETCURSEL, 0, 0) != selected) {
-        ::SendMessageW(m_hList, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    // A selection kept as it was is not scrolled to again.
+    if (m_bSelect || ::SendMessageW(m_hList, LB_GETCURSEL, 0, 0) != m_nSelected) {
+        ::SendMessageW(m_hList, LB_SETCURSEL, static_cast<WPARAM>(m_nSelected), 0);
     }
 }
 
@@ -117,6 +146,16 @@ LRESULT CALLBACK CListBoxRows::SubclassProc(HWND hWnd, UINT message, WPARAM wPar
     if (message == RowsMessage()) {
         return reinterpret_cast<LRESULT>(rows);
     }
+    if (message == FlushMessage()) {
+        rows->Flush();
+        return 0;
+    }
+    // What the user does and what is painted find the list box as the lines are.
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+        (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_CONTEXTMENU ||
+        message == WM_PAINT || message == WM_VSCROLL) {
+        rows->Flush();
+    }
     switch (message) {
     case WM_CONTEXTMENU:
         rows->ShowMenu(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
@@ -125,6 +164,11 @@ LRESULT CALLBACK CListBoxRows::SubclassProc(HWND hWnd, UINT message, WPARAM wPar
         if (rows->RunShortcut(wParam)) {
             return 0;
         }
+        break;
+    case WM_RBUTTONDOWN:
+        // A right click selects the row under it before its menu opens, so that Copy copies
+        // the line clicked on.
+        rows->SelectRowAt(static_cast<short>(HIWORD(lParam)));
         break;
     case WM_NCDESTROY:
         ::RemoveWindowSubclass(hWnd, &CListBoxRows::SubclassProc, kSubclassId);
@@ -170,6 +214,28 @@ void CListBoxRows::ShowMenu(int x, int y) {
         menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hList, nullptr));
     if (chosen != 0) {
         SendCommand(chosen);
+    }
+}
+
+void CListBoxRows::SelectRowAt(int y) {
+    const LRESULT height = ::SendMessageW(m_hList, LB_GETITEMHEIGHT, 0, 0);
+    if (height <= 0 || y < 0) {
+        return;
+    }
+    // From the top row and the height: LB_ITEMFROMPOINT gives only 16 bits of an index.
+    const std::size_t row =
+        static_cast<std::size_t>(::SendMessageW(m_hList, LB_GETTOPINDEX, 0, 0)) +
+        static_cast<std::size_t>(y / height);
+    if (row >= m_lines.Count()) {
+        return;
+    }
+    ::SetFocus(m_hList);
+    if (::SendMessageW(m_hList, LB_GETCURSEL, 0, 0) != static_cast<LRESULT>(row)) {
+        ::SendMessageW(m_hList, LB_SETCURSEL, row, 0);
+        // As a selection by the user is told.
+        ::SendMessageW(::GetParent(m_hList), WM_COMMAND,
+                       MAKEWPARAM(::GetDlgCtrlID(m_hList), LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(m_hList));
     }
 }
 

@@ -23,8 +23,26 @@ public:
 
     CLineStore& Lines() { return m_lines; }
     void SetMenu(std::vector<CMenu::Item> items) { m_menu = std::move(items); }
-    // Tells the list box the number of lines, leaving its selection as it was.
-    void SyncCount();
+
+    // Changes of the lines and of the selection reach the list box together, once the
+    // thread dispatches its messages again: telling it the number of lines or a selection
+    // costs it a redraw and its scroll bar, about as long as a thousand lines take to be
+    // stored, and a take of received reports changes both many times over.
+    // Call before changing the lines.
+    void BeginChange();
+    // The selection, as the list box will show it.
+    int CurSel() const;
+    // Selects the line, -1 for none, and scrolls it into view.
+    void SetCurSel(int nSelect);
+    // Gives the list box the changes now.
+    void Flush();
+    // Tells the list box the number of lines now, leaving the selection as it was.
+    void SyncCount() {
+        BeginChange();
+        Flush();
+    }
+    // Forgets the changes not given yet, for a list emptied at once.
+    void DropChanges() { m_bPending = false; }
 
 private:
     explicit CListBoxRows(HWND hList) : m_hList(hList) {}
@@ -32,10 +50,17 @@ private:
                                          UINT_PTR uIdSubclass, DWORD_PTR dwRefData);
     // At screen position (x, y), or, from the keyboard (-1, -1), beside the selected row.
     void ShowMenu(int x, int y);
+    // The row at client y, if there is one there.
+    void SelectRowAt(int y);
     bool RunShortcut(WPARAM key);
     void SendCommand(UINT_PTR id);
 
     HWND m_hList;
     CLineStore m_lines;
     std::vector<CMenu::Item> m_menu;
+    // Changes not given to the list box yet; the selection they leave, and whether it is
+    // to be shown.
+    bool m_bPending = false;
+    int m_nSelected = -1;
+    bool m_bSelect = false;
 };

@@ -1,6 +1,7 @@
 #include "TestDialog.h"
 
 #include "platform/ListBox.h"
+#include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "platform/win32/ListBoxRows.h"
 
@@ -97,6 +98,8 @@ TEST(ListBoxTest, TenMillionLinesAreReadBackScrolledToAndDrawn) {
         const int last = kManyLines - 1;
         EXPECT_EQ(list.AddString(CaptureLine(last)), last);
         ASSERT_EQ(list.GetCount(), kManyLines);
+        // The list box learns of the changes once messages are dispatched again.
+        PumpWaitingMessages();
         EXPECT_EQ(::SendMessageW(hList, LB_GETCOUNT, 0, 0), kManyLines)
             << "the list box's own count";
         std::u16string text;
@@ -112,6 +115,8 @@ TEST(ListBoxTest, TenMillionLinesAreReadBackScrolledToAndDrawn) {
         // Selecting the last line scrolls it into view.
         EXPECT_EQ(list.SetCurSel(last), last);
         EXPECT_EQ(list.GetCurSel(), last);
+        PumpWaitingMessages();
+        EXPECT_EQ(::SendMessageW(hList, LB_GETCURSEL, 0, 0), last);
         RECT client{};
         ::GetClientRect(hList, &client);
         const RECT lastRow = ItemRect(hList, last);
@@ -188,6 +193,34 @@ TEST(ListBoxTest, AddingKeepsTheSelectionAndResetEmpties) {
         list.ResetContent();
         EXPECT_EQ(list.GetCount(), 0);
         EXPECT_EQ(::SendMessageW(self.GetDlgItemWidget(IDC_LIST_RX), LB_GETCOUNT, 0, 0), 0);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+// A right click selects the row under it, as the user's own selection, before the menu.
+TEST(ListBoxTest, RightClickSelectsTheRowUnderIt) {
+    CTestDialog dlg([](CTestDialog& self) {
+        HWND hList = self.GetDlgItemWidget(IDC_LIST_RX);
+        CListBox list;
+        list.Attach(hList);
+        // Lines put into the store at once, as in the test above.
+        CListBoxRows* rows = CListBoxRows::Of(hList);
+        ASSERT_NE(rows, nullptr);
+        for (int i = 0; i < 100'000; ++i) {
+            rows->Lines().Append(CaptureLine(i));
+        }
+        rows->SyncCount();
+        list.SetCurSel(99'999);
+        PumpWaitingMessages();
+        const int top = static_cast<int>(::SendMessageW(hList, LB_GETTOPINDEX, 0, 0));
+        ASSERT_GT(top, 65'535) << "past what 16 bits of an index reach";
+        const RECT row = ItemRect(hList, top + 2);
+        ::SendMessageW(hList, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(row.left + 5, row.top + 1));
+        ::SendMessageW(hList, WM_RBUTTONUP, 0, MAKELPARAM(row.left + 5, row.top + 1));
+        EXPECT_EQ(list.GetCurSel(), top + 2);
+        std::u16string text;
+        list.GetText(list.GetCurSel(), text);
+        EXPECT_EQ(text, CaptureLine(top + 2));
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
