@@ -194,14 +194,14 @@ int CDialogDriver::RxSelection() {
 void CDialogDriver::ChooseRxMenuItem(int nCommand) {
     HWND hList = m_pImpl->Control(IDC_LIST_RX);
     CPopupMenuChooser chooser(m_pImpl->timers, static_cast<UINT>(nCommand));
-    // A right click on the list's first row: the system asks the list for its context menu
-    // at the click's place on the screen. Returns once the menu has closed and the chosen
-    // command's handler has returned.
+    // A right click on the list's first row, the press and the release as the system
+    // delivers them; the release asks the list for its context menu. Returns once the menu
+    // has closed and the chosen command's handler has returned.
     RECT row{};
     ::SendMessageW(hList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
-    POINT at{row.left + 20, row.top + (row.bottom - row.top) / 2};
-    ::ClientToScreen(hList, &at);
-    ::SendMessageW(hList, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hList), MAKELPARAM(at.x, at.y));
+    const LPARAM at = MAKELPARAM(row.left + 20, row.top + (row.bottom - row.top) / 2);
+    ::SendMessageW(hList, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    ::SendMessageW(hList, WM_RBUTTONUP, 0, at);
     if (!chooser.Chosen()) {
         throw std::runtime_error(chooser.Failure());
     }
