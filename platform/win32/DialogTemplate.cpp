@@ -58,6 +58,12 @@ DWORD ControlStyle(const DialogControl& control) {
         style &= ~static_cast<DWORD>(LBS_HASSTRINGS | LBS_SORT | LBS_OWNERDRAWVARIABLE);
         style |= LBS_OWNERDRAWFIXED | LBS_NODATA;
     }
+    if (control.kind == ControlKind::Edit && (style & ES_MULTILINE) != 0) {
+        // Without ES_AUTOVSCROLL the edit control refuses a paste, or Enter on its last
+        // shown line, that would give it more lines than it shows: the TX text runs to
+        // thousands of lines, which Qt's edit box takes and scrolls through.
+        style |= ES_AUTOVSCROLL;
+    }
     return style;
 }
 

@@ -24,13 +24,14 @@ void PrintTo(const ControlCase& param, std::ostream* os) {
 // line store and keeps no data of its own: LBS_OWNERDRAWFIXED (0x10) and LBS_NODATA
 // (0x2000) on the template's 0x50A11101. The dialog manager draws WS_BORDER (0x00800000) of
 // the edit box and the list box as a sunken edge instead, and a drop-down list keeps
-// WS_VSCROLL (0x00200000) for its list.
+// WS_VSCROLL (0x00200000) for its list. The multi-line edit box scrolls down to take text
+// past its last shown line: ES_AUTOVSCROLL (0x40).
 const ControlCase kControls[] = {
     {"Close", IDCANCEL, L"Button", 0x50010000, {340, 245, 50, 14}},
     {"Start", IDC_BTN_START, L"Button", 0x50010000, {346, 21, 44, 13}},
     {"WriteTxDisabled", IDC_BTN_WRITETX, L"Button", 0x58010000, {82, 245, 50, 14}},
     {"Refresh", IDC_BTN_REFRESH, L"Button", 0x50010000, {102, 7, 16, 12}},
-    {"TxBox", IDC_EDIT_TX, L"Edit", 0x50011084, {30, 151, 360, 91}},
+    {"TxBox", IDC_EDIT_TX, L"Edit", 0x500110C4, {30, 151, 360, 91}},
     {"RxList", IDC_LIST_RX, L"ListBox", 0x50213111, {31, 43, 359, 103}},
     {"Baud", IDC_COMBO_BAUD, L"ComboBox", 0x50010003, {49, 22, 48, 54}},
     {"Device", IDC_COMBO_DEVICE, L"ComboBox", 0x50010003, {49, 7, 48, 54}},
@@ -95,6 +96,25 @@ TEST(DialogWindowTest, CaptionClientSizeAndInitialItems) {
         EXPECT_EQ(::GetFocus(), self.GetDlgItemWidget(IDCANCEL));
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+// A paste over the TX box's text, of many more lines than the box shows, is taken whole.
+TEST(DialogWindowTest, TxBoxTakesAPasteOfMoreLinesThanItShows) {
+    std::wstring pasted;
+    for (int i = 0; i < 500; ++i) {
+        pasted += L"01 02 03 04\r\n";
+    }
+    std::wstring taken;
+    CTestDialog dlg([&](CTestDialog& self) {
+        HWND hEdit = self.GetDlgItemWidget(IDC_EDIT_TX);
+        ::SendMessageW(hEdit, EM_SETSEL, 0, -1);
+        ::SendMessageW(hEdit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+        taken.resize(static_cast<std::size_t>(::GetWindowTextLengthW(hEdit)) + 1);
+        taken.resize(static_cast<std::size_t>(
+            ::GetWindowTextW(hEdit, taken.data(), static_cast<int>(taken.size()))));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(taken, pasted);
 }
 
 TEST(DialogWindowTest, EscapeEndsTheDialogWithCancel) {

@@ -167,10 +167,9 @@ void CDialogDriver::SetText(int nId, const std::u16string& text) {
     if (!IsClass(hEdit, L"Edit")) {
         throw std::invalid_argument("control " + std::to_string(nId) + " is not an edit box");
     }
-    // The whole content replaced, as WM_SETTEXT does it. A paste (EM_REPLACESEL) is not
-    // used: the TX box has no ES_AUTOVSCROLL, so the edit control refuses an insertion with
-    // more lines than the box shows, and the cases' texts run to thousands of lines.
-    ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text)));
+    // A paste over everything selected.
+    ::SendMessageW(hEdit, EM_SETSEL, 0, -1);
+    ::SendMessageW(hEdit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(text)));
 }
 
 bool CDialogDriver::IsEnabled(int nId) {
