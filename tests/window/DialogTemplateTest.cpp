@@ -24,8 +24,8 @@ void PrintTo(const ControlCase& param, std::ostream* os) {
 // line store and keeps no data of its own: LBS_OWNERDRAWFIXED (0x10) and LBS_NODATA
 // (0x2000) on the template's 0x50A11101. The dialog manager draws WS_BORDER (0x00800000) of
 // the edit box and the list box as a sunken edge instead, and a drop-down list keeps
-// WS_VSCROLL (0x00200000) for its list. The TX box scrolls to its caret (ES_AUTOVSCROLL,
-// 0x40), or it would take no more lines than it shows.
+// WS_VSCROLL (0x00200000) for its list. The multi-line edit box scrolls down to take text
+// past its last shown line: ES_AUTOVSCROLL (0x40).
 const ControlCase kControls[] = {
     {"Close", IDCANCEL, L"Button", 0x50010000, {340, 245, 50, 14}},
     {"Start", IDC_BTN_START, L"Button", 0x50010000, {346, 21, 44, 13}},
@@ -98,19 +98,23 @@ TEST(DialogWindowTest, CaptionClientSizeAndInitialItems) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
-// What a user types or pastes into the TX box goes in whole, however many lines it has.
-TEST(DialogWindowTest, TxBoxTakesAPasteOfManyLines) {
-    std::wstring strPaste;
+// A paste over the TX box's text, of many more lines than the box shows, is taken whole.
+TEST(DialogWindowTest, TxBoxTakesAPasteOfMoreLinesThanItShows) {
+    std::wstring pasted;
     for (int i = 0; i < 500; ++i) {
-        strPaste += L"00 11 22 33 44 55 66 77\r\n";
+        pasted += L"01 02 03 04\r\n";
     }
+    std::wstring taken;
     CTestDialog dlg([&](CTestDialog& self) {
         HWND hEdit = self.GetDlgItemWidget(IDC_EDIT_TX);
-        ::SendMessageW(hEdit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(strPaste.c_str()));
-        EXPECT_EQ(::GetWindowTextLengthW(hEdit), static_cast<int>(strPaste.size()));
-        EXPECT_EQ(::SendMessageW(hEdit, EM_GETLINECOUNT, 0, 0), 501);
+        ::SendMessageW(hEdit, EM_SETSEL, 0, -1);
+        ::SendMessageW(hEdit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+        taken.resize(static_cast<std::size_t>(::GetWindowTextLengthW(hEdit)) + 1);
+        taken.resize(static_cast<std::size_t>(
+            ::GetWindowTextW(hEdit, taken.data(), static_cast<int>(taken.size()))));
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(taken, pasted);
 }
 
 TEST(DialogWindowTest, EscapeEndsTheDialogWithCancel) {

@@ -1,0 +1,286 @@
+#include "tests/dialog/DialogDriver.h"
+
+#include "tests/dialog/win32/FileDialogAnswerer.h"
+#include "tests/dialog/win32/MessageBoxAnswerer.h"
+#include "tests/dialog/win32/PopupMenuChooser.h"
+#include "tests/dialog/win32/ThreadTimers.h"
+
+#include "app/TavrinDlg.h"
+#include "platform/ListBox.h"
+#include "platform/Messages.h"
+#include "platform/win32/WideText.h"
+#include "res/Resource.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+// The Windows window layer's driver: clicks, choices and keys reach the controls as the
+// system delivers a user's (BM_CLICK, the notifications a combo box sends, keys through the
+// dialog manager or the menu's loop); controls are read with their own messages, and the
+// RX list, which holds no text of its own, through its CListBox, as in-process
+// accessibility reads it. Message boxes and file dialogs are answered by timers of the UI
+// thread, which run inside their modal loops.
+struct CDialogDriver::CImpl {
+    HWND Dialog() const { return dialog.GetWidget(); }
+    HWND Control(int nId) const {
+        HWND hControl = dialog.GetDlgItemWidget(nId);
+        if (hControl == nullptr) {
+            throw std::invalid_argument("the dialog has no control " + std::to_string(nId));
+        }
+        return hControl;
+    }
+
+    // First, so that it outlives every user of its timers.
+    CThreadTimers timers;
+    CTavrinDlg dialog;
+    CMessageBoxAnswerer boxes{timers, [this] { return Dialog(); }};
+    std::unique_ptr<CFileDialogAnswerer> pFileAnswer;
+};
+
+namespace {
+
+std::u16string WindowText(HWND hWnd) {
+    std::u16string text(static_cast<std::size_t>(::GetWindowTextLengthW(hWnd)) + 1, u'\0');
+    const int nLength = ::GetWindowTextW(hWnd, reinterpret_cast<wchar_t*>(text.data()),
+                                         static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max(nLength, 0)));
+    return text;
+}
+
+bool IsClass(HWND hWnd, const wchar_t* className) {
+    wchar_t name[32] = {};
+    ::GetClassNameW(hWnd, name, 32);
+    return ::lstrcmpiW(name, className) == 0;
+}
+
+} // namespace
+
+CDialogDriver::CDialogDriver() : m_pImpl(std::make_unique<CImpl>()) {}
+
+CDialogDriver::~CDialogDriver() = default;
+
+long long CDialogDriver::RunModal(const std::function<void()>& steps) {
+    // The steps start once the dialog's own modal loop runs and the dialog is active, not
+    // inside a message box that its initialisation may show.
+    const UINT_PTR nPoll = m_pImpl->timers.Repeat(std::chrono::milliseconds(10), [&] {
+        HWND hDlg = m_pImpl->Dialog();
+        if (hDlg == nullptr || ::IsWindowVisible(hDlg) == FALSE || ::GetActiveWindow() != hDlg) {
+            return true;
+        }
+        try {
+            steps();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the steps ended with an exception: " << e.what();
+        }
+        if (IsOpen()) {
+            m_pImpl->dialog.EndDialog(IDCANCEL);
+        }
+        return false;
+    });
+    const long long result = m_pImpl->dialog.DoModal();
+    m_pImpl->timers.Stop(nPoll);
+    return result;
+}
+
+void CDialogDriver::After(std::chrono::milliseconds delay, std::function<void()> action) {
+    m_pImpl->timers.Once(delay, std::move(action));
+}
+
+bool CDialogDriver::PumpUntil(const std::function<bool()>& pred,
+                              std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (pred()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return pred();
+        }
+        // What else it waits for (a bridge's log line, a far end's bytes) sends no message.
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 5, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        PumpWaitingMessages(true);
+    }
+}
+
+void CDialogDriver::Pump(std::chrono::milliseconds time) {
+    PumpUntil([] { return false; }, time);
+}
+
+void CDialogDriver::Click(int nId) {
+    HWND hButton = m_pImpl->Control(nId);
+    if (!IsClass(hButton, L"Button")) {
+        throw std::invalid_argument("control " + std::to_string(nId) + " is not a button");
+    }
+    // A disabled button takes no click; Wine's BM_CLICK would notify all the same.
+    if (::IsWindowEnabled(hButton) == FALSE) {
+        return;
+    }
+    ::SendMessageW(hButton, BM_CLICK, 0, 0);
+}
+
+void CDialogDriver::ChooseComboItem(int nId, int nIndex) {
+    HWND hCombo = m_pImpl->Control(nId);
+    const int nCount = static_cast<int>(::SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
+    if (!IsClass(hCombo, L"ComboBox") || nIndex < 0 || nIndex >= nCount) {
+        throw std::invalid_argument("no item " + std::to_string(nIndex) + " in combo box " +
+                                    std::to_string(nId));
+    }
+    // A pick in the dropped list selects the item and tells the dialog, which CB_SETCURSEL
+    // alone does not: the notifications follow as the combo box sends them for a user's pick.
+    ::SetFocus(hCombo);
+    ::SendMessageW(hCombo, CB_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
+    for (const WORD code : {CBN_SELCHANGE, CBN_SELENDOK}) {
+        ::SendMessageW(m_pImpl->Dialog(), WM_COMMAND, MAKEWPARAM(nId, code),
+                       reinterpret_cast<LPARAM>(hCombo));
+    }
+}
+
+std::vector<std::u16string> CDialogDriver::ComboItems(int nId) {
+    HWND hCombo = m_pImpl->Control(nId);
+    const int nCount = static_cast<int>(::SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
+    std::vector<std::u16string> items;
+    for (int i = 0; i < nCount; ++i) {
+        const LRESULT nLength = ::SendMessageW(hCombo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::u16string item(static_cast<std::size_t>(std::max<LRESULT>(nLength, 0)) + 1, u'\0');
+        ::SendMessageW(hCombo, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(item.data()));
+        item.resize(item.find(u'\0'));
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+int CDialogDriver::ComboSelection(int nId) {
+    return static_cast<int>(::SendMessageW(m_pImpl->Control(nId), CB_GETCURSEL, 0, 0));
+}
+
+std::u16string CDialogDriver::Text(int nId) {
+    return WindowText(m_pImpl->Control(nId));
+}
+
+void CDialogDriver::SetText(int nId, const std::u16string& text) {
+    HWND hEdit = m_pImpl->Control(nId);
+    if (!IsClass(hEdit, L"Edit")) {
+        throw std::invalid_argument("control " + std::to_string(nId) + " is not an edit box");
+    }
+    // A paste over everything selected.
+    ::SendMessageW(hEdit, EM_SETSEL, 0, -1);
+    ::SendMessageW(hEdit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(text)));
+}
+
+bool CDialogDriver::IsEnabled(int nId) {
+    return ::IsWindowEnabled(m_pImpl->Control(nId)) != FALSE;
+}
+
+std::vector<std::u16string> CDialogDriver::RxRows() {
+    CListBox list;
+    list.Attach(m_pImpl->Control(IDC_LIST_RX));
+    std::vector<std::u16string> rows(static_cast<std::size_t>(std::max(0, list.GetCount())));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        list.GetText(static_cast<int>(i), rows[i]);
+    }
+    return rows;
+}
+
+int CDialogDriver::RxSelection() {
+    return static_cast<int>(::SendMessageW(m_pImpl->Control(IDC_LIST_RX), LB_GETCURSEL, 0, 0));
+}
+
+void CDialogDriver::ChooseRxMenuItem(int nCommand) {
+    HWND hList = m_pImpl->Control(IDC_LIST_RX);
+    CPopupMenuChooser chooser(m_pImpl->timers, static_cast<UINT>(nCommand));
+    // A right click on the list's first row, the press and the release as the system
+    // delivers them; the release asks the list for its context menu. Returns once the menu
+    // has closed and the chosen command's handler has returned.
+    RECT row{};
+    ::SendMessageW(hList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    const LPARAM at = MAKELPARAM(row.left + 20, row.top + (row.bottom - row.top) / 2);
+    ::SendMessageW(hList, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    ::SendMessageW(hList, WM_RBUTTONUP, 0, at);
+    if (!chooser.Chosen()) {
+        throw std::runtime_error(chooser.Failure());
+    }
+}
+
+std::u16string CDialogDriver::ClipboardText() {
+    std::u16string text;
+    if (::OpenClipboard(nullptr) == FALSE) {
+        return text;
+    }
+    if (HANDLE hData = ::GetClipboardData(CF_UNICODETEXT); hData != nullptr) {
+        if (const auto* pText = static_cast<const wchar_t*>(::GlobalLock(hData))) {
+            text = FromWide(pText);
+            ::GlobalUnlock(hData);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+void CDialogDriver::AnswerNextFileDialog(std::string strPath, int nFilter,
+                                         std::function<void()> afterPicking) {
+    m_pImpl->pFileAnswer.reset();
+    m_pImpl->pFileAnswer = std::make_unique<CFileDialogAnswerer>(
+        m_pImpl->timers, [this] { return m_pImpl->Dialog(); }, std::move(strPath), nFilter,
+        std::move(afterPicking));
+}
+
+bool CDialogDriver::FileDialogAnswered() {
+    return m_pImpl->pFileAnswer != nullptr && m_pImpl->pFileAnswer->Answered();
+}
+
+std::vector<CDialogDriver::AnsweredBox> CDialogDriver::MessageBoxes() {
+    std::vector<AnsweredBox> boxes;
+    for (const CMessageBoxAnswerer::Box& box : m_pImpl->boxes.Boxes()) {
+        boxes.push_back({box.strCaption, box.strText});
+    }
+    return boxes;
+}
+
+std::vector<std::u16string> CDialogDriver::MessageTexts() {
+    std::vector<std::u16string> texts;
+    for (const CMessageBoxAnswerer::Box& box : m_pImpl->boxes.Boxes()) {
+        texts.push_back(box.strText);
+    }
+    return texts;
+}
+
+void CDialogDriver::Close(CloseWay way) {
+    HWND hDlg = m_pImpl->Dialog();
+    if (hDlg == nullptr) {
+        return;
+    }
+    switch (way) {
+    case CloseWay::CloseButton:
+        Click(IDCANCEL);
+        return;
+    case CloseWay::Escape: {
+        // The key goes to the focused control, or to the dialog when none has the focus,
+        // and the dialog manager turns it into the dialog's Cancel.
+        HWND hFocus = ::GetFocus();
+        if (hFocus == nullptr || (hFocus != hDlg && ::IsChild(hDlg, hFocus) == FALSE)) {
+            hFocus = hDlg;
+        }
+        MSG msg{hFocus, WM_KEYDOWN, VK_ESCAPE, 0x00010001, static_cast<DWORD>(::GetMessageTime()),
+                {}};
+        if (::IsDialogMessageW(hDlg, &msg) == FALSE) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        return;
+    }
+    case CloseWay::WindowCloseBox:
+        // What a click on the frame's close box sends.
+        ::SendMessageW(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+    }
+}
+
+bool CDialogDriver::IsOpen() {
+    HWND hDlg = m_pImpl->Dialog();
+    return hDlg != nullptr && ::IsWindow(hDlg) != FALSE && ::IsWindowVisible(hDlg) != FALSE;
+}
