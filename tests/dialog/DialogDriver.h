@@ -70,6 +70,8 @@ public:
     // Opens the RX list's context menu and chooses the item with this command identifier
     // (ID_RX_COPY, ID_RX_COPY_ALL, ID_RX_SAVE_AS); returns once the command's handler has.
     void ChooseRxMenuItem(int nCommand);
+    // The clipboard's text, its lines ended by LF as the program makes them: Windows'
+    // clipboard carries them ended by CR LF.
     std::u16string ClipboardText();
 
     // Answers the next file dialog of the dialog's: picks strPath, or cancels when it is

@@ -218,7 +218,13 @@ std::u16string CDialogDriver::ClipboardText() {
         }
     }
     ::CloseClipboard();
-    return text;
+    std::u16string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' || i + 1 == text.size() || text[i + 1] != u'\n') {
+            lines += text[i];
+        }
+    }
+    return lines;
 }
 
 void CDialogDriver::AnswerNextFileDialog(std::string strPath, int nFilter,
