@@ -111,16 +111,3 @@ void CWnd::GetClientRect(CRect* pRect) const {
     }
 }
 
-void CWnd::OnSysCommand(UINT nID, LPARAM lParam) {
-    DefWindowProc(WM_SYSCOMMAND, nID, lParam);
-}
-
-void CWnd::OnPaint() {
-    DefWindowProc(WM_PAINT, 0, 0);
-}
-
-HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
-    CtlColorRequest request{pDC, pWnd, nCtlColor};
-    return reinterpret_cast<HBRUSH>(
-        DefWindowProc(WM_CTLCOLOR, reinterpret_cast<WPARAM>(&request), 0));
-}

@@ -2,28 +2,12 @@
 // what was received to a file, as hex text or as the bytes themselves.
 #include "tests/dialog/DialogCase.h"
 #include "tests/support/ExpectedRx.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/RandomBytes.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string FileContent(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class RxExportCase : public CDialogCase {
 protected:
@@ -79,7 +63,7 @@ TEST_P(RxSaveCase, SavesEverythingReceived) {
         ASSERT_TRUE(m_driver.PumpUntil([&] { return std::filesystem::exists(path); }));
         // The save is written to a file of its own and renamed when complete.
         ASSERT_TRUE(m_driver.PumpUntil([&] { return FolderEntries(folder).size() == 1; }));
-        EXPECT_EQ(FileContent(path),
+        EXPECT_EQ(ReadFile(path),
                   c.bBinary ? std::string(bytes.begin(), bytes.end()) : ExpectedRxText(bytes));
         EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{c.fileName})
             << "no temporary file is left";

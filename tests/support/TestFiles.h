@@ -1,13 +1,8 @@
 #pragma once
 
-#include <string>
-#include <sys/resource.h>
-#include <vector>
+#include "tests/support/FileContents.h"
 
-// A file's whole content; empty when it cannot be read.
-std::string ReadFile(const std::string& path);
-// The names in a folder, sorted.
-std::vector<std::string> FolderEntries(const std::string& folder);
+#include <sys/resource.h>
 
 // Limits the size of files this process writes, for as long as it exists: a write past the
 // limit fails with EFBIG as a full disk fails one, without needing one.
