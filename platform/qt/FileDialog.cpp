@@ -38,13 +38,6 @@ QString FilterExtension(const QString& filter) {
 
 } // namespace
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt,
-                         const char16_t* lpszFileName, DWORD, const char16_t* lpszFilter,
-                         CWnd* pParentWnd)
-    : m_bOpen(bOpenFileDialog), m_defExt(lpszDefExt != nullptr ? lpszDefExt : u""),
-      m_fileName(lpszFileName != nullptr ? lpszFileName : u""),
-      m_filter(lpszFilter != nullptr ? lpszFilter : u""), m_pParentWnd(pParentWnd) {}
-
 INT_PTR CFileDialog::DoModal() {
     QWidget* parent = m_pParentWnd != nullptr ? m_pParentWnd->GetWidget() : nullptr;
     if (parent == nullptr) {

@@ -21,13 +21,6 @@ std::u16string DialogFilter(std::u16string filter) {
 
 } // namespace
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt,
-                         const char16_t* lpszFileName, DWORD, const char16_t* lpszFilter,
-                         CWnd* pParentWnd)
-    : m_bOpen(bOpenFileDialog), m_defExt(lpszDefExt != nullptr ? lpszDefExt : u""),
-      m_fileName(lpszFileName != nullptr ? lpszFileName : u""),
-      m_filter(lpszFilter != nullptr ? lpszFilter : u""), m_pParentWnd(pParentWnd) {}
-
 INT_PTR CFileDialog::DoModal() {
     HWND hOwner = m_pParentWnd != nullptr ? m_pParentWnd->GetSafeHwnd() : nullptr;
     if (hOwner == nullptr) {
