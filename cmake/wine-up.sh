@@ -13,6 +13,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f >/dev/null 2>&1 </dev/null
     wineserver -w
 fi
+# Wine's own TrueType fonts, Tahoma among them, which the dialog font "MS Shell Dlg" stands
+# for as on Windows: this Wine does not look in the folder they are installed in, and
+# without them it draws dialogs in a wider font, so that labels sized for Tahoma are cut.
+for font in /usr/share/wine/fonts/*.ttf; do
+    if [ -f "$font" ]; then
+        cp -u "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
+done
 if [ "${2:-}" = "--serve" ]; then
     wineserver -p >/dev/null 2>&1 </dev/null || true # fails when one is running already
     wine cmd /c exit >/dev/null 2>&1 </dev/null

@@ -18,7 +18,7 @@ CBridgePipeClient::~CBridgePipeClient() {
 }
 
 void CBridgePipeClient::Deliver(const PipeInputReport& report) {
-    if (m_bClosed) {
+    if (Gone()) {
         return;
     }
     // The greeting, until read, is no report of the handle's queue.
@@ -31,7 +31,7 @@ void CBridgePipeClient::Deliver(const PipeInputReport& report) {
 }
 
 bool CBridgePipeClient::StartWrite(const PipeInputReport& report, DWORD nBytes) {
-    if (m_bClosed) {
+    if (Gone()) {
         return false;
     }
     PendingWrite& write = m_dqUnread.emplace_back();
@@ -41,7 +41,7 @@ bool CBridgePipeClient::StartWrite(const PipeInputReport& report, DWORD nBytes) 
         ::GetLastError() != ERROR_IO_PENDING) {
         // Not started: nothing uses the record.
         m_dqUnread.pop_back();
-        m_bClosed = true;
+        m_bHungUp = true;
         return false;
     }
     return true;
@@ -53,7 +53,7 @@ void CBridgePipeClient::PumpWrites() {
     while (!m_dqUnread.empty() && HasOverlappedIoCompleted(&m_dqUnread.front().overlapped)) {
         DWORD nBytes = 0;
         if (!::GetOverlappedResult(m_hPipe.Get(), &m_dqUnread.front().overlapped, &nBytes, FALSE)) {
-            m_bClosed = true;
+            m_bHungUp = true;
         }
         m_dqUnread.pop_front();
         m_bGreetingUnread = false;
@@ -61,7 +61,7 @@ void CBridgePipeClient::PumpWrites() {
 }
 
 void CBridgePipeClient::StartRead() {
-    if (m_bClosed || m_read.Pending()) {
+    if (m_bClosed || m_read.Pending() || m_waiting) {
         return;
     }
     if (!m_read.Started(::ReadFile(m_hPipe.Get(), m_readBuffer.data(),
@@ -71,28 +71,42 @@ void CBridgePipeClient::StartRead() {
     }
 }
 
-CBridgePipeClient::EReceive CBridgePipeClient::Receive(PipePacket& packet) {
-    if (m_bClosed) {
-        return EReceive::Closed;
-    }
+void CBridgePipeClient::CollectRead() {
     if (!m_read.Done()) {
-        return EReceive::Empty;
+        return;
     }
     const COverlappedOp::Result result = m_read.Finish(m_hPipe.Get());
     if (!result.bOk && result.nError != ERROR_MORE_DATA) {
         m_bClosed = true;
-        return EReceive::Closed;
+        return;
     }
     const bool bMore = !result.bOk;
     if (m_bSkippingRest) {
         // The tail of a message already dropped as too long.
         m_bSkippingRest = bMore;
-        return EReceive::Empty;
+        return;
     }
     m_bSkippingRest = bMore;
-    packet.vBytes.assign(m_readBuffer.begin(), m_readBuffer.begin() + result.nBytes);
-    packet.bTruncated = bMore;
-    return EReceive::Packet;
+    m_waiting.emplace();
+    m_waiting->vBytes.assign(m_readBuffer.begin(), m_readBuffer.begin() + result.nBytes);
+    m_waiting->bTruncated = bMore;
+}
+
+void CBridgePipeClient::LookForHangUp() {
+    if (Gone() || m_read.Pending()) {
+        return;
+    }
+    DWORD nWaiting = 0;
+    m_bHungUp = !::PeekNamedPipe(m_hPipe.Get(), nullptr, 0, nullptr, &nWaiting, nullptr);
+}
+
+bool CBridgePipeClient::Receive(PipePacket& packet) {
+    if (!m_waiting) {
+        return false;
+    }
+    packet = std::move(*m_waiting);
+    m_waiting.reset();
+    return true;
 }
 
 void CBridgePipeClient::AppendWaits(std::vector<HANDLE>& vWaits) const {

@@ -44,14 +44,23 @@ public:
     // Collects a write the handle has read and starts the next one.
     void PumpWrites();
 
-    // Starts a read of the handle's next message when none is under way.
+    // Starts a read of the handle's next message when none is under way and none waits.
     void StartRead();
     bool ReadPending() const { return m_read.Pending(); }
-    enum class EReceive { Packet, Empty, Closed };
-    // Never blocks. An empty message is a packet, not a close.
-    EReceive Receive(PipePacket& packet);
+    // Collects a finished read: its message waits here until Receive() takes it, and no
+    // further read starts meanwhile, so a handle writes no further than the bridge takes.
+    // A failed read closes the client.
+    void CollectRead();
+    // A handle closed while no read is under way goes unseen, as only a read or a write
+    // fails on it: a look at the pipe finds it.
+    void LookForHangUp();
+    // The handle has gone: what it wrote before is all to be taken, room or not.
+    bool Gone() const { return m_bClosed || m_bHungUp; }
+    // Takes the message that waits, if any. Never blocks. An empty message is a packet.
+    bool Receive(PipePacket& packet);
 
-    bool Closed() const { return m_bClosed; }
+    // Gone, with nothing left to take.
+    bool Closed() const { return m_bClosed && !m_waiting; }
     // The events of the operations under way, for the bridge's wait.
     void AppendWaits(std::vector<HANDLE>& vWaits) const;
 
@@ -75,8 +84,10 @@ private:
     // One byte more than the longest report shows a longer message as one.
     std::array<std::uint8_t, kOutputReportSize + 1> m_readBuffer{};
     bool m_bSkippingRest = false;        // the rest of a message too long for any report
+    std::optional<PipePacket> m_waiting; // read, and not yet taken
     std::deque<PendingWrite> m_dqUnread; // in order; a deque keeps its elements in place
     bool m_bGreetingUnread = false;      // the greeting is the first of m_dqUnread
     bool m_bClosed = false;
+    bool m_bHungUp = false;
     CDropTally m_drops;
 };

@@ -14,6 +14,11 @@ bool WouldBlock() {
     return ::WSAGetLastError() == WSAEWOULDBLOCK;
 }
 
+// What the bridge's side of the socket holds for a client that has not read it yet: as
+// little as the system allows, so that a client that stops reading holds the UART up soon,
+// as a full terminal does, instead of after tens of kilobytes.
+constexpr int kSendBufferBytes = 4096;
+
 int ClampedLength(std::size_t nSize) {
     return static_cast<int>(std::min<std::size_t>(nSize, INT_MAX));
 }
@@ -70,7 +75,10 @@ void CTcpUart::TakeNews() {
     }
     m_client = ::accept(m_listener, nullptr, nullptr);
     if (m_client != INVALID_SOCKET &&
-        ::WSAEventSelect(m_client, m_hEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
+        (::setsockopt(m_client, SOL_SOCKET, SO_SNDBUF,
+                      reinterpret_cast<const char*>(&kSendBufferBytes),
+                      sizeof(kSendBufferBytes)) != 0 ||
+         ::WSAEventSelect(m_client, m_hEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0)) {
         Disconnect();
     }
 }

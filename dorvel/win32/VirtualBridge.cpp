@@ -33,6 +33,9 @@ bool PipeAnswers(const std::wstring& strPipe) {
     return ::WaitNamedPipeW(strPipe.c_str(), 1) || ::GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
+// How soon a handle closed while the bridge has no room is seen.
+constexpr std::chrono::milliseconds kHangUpLookInterval{50};
+
 // Rounded up, so that a wait never ends just before its deadline.
 DWORD MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
     const auto left = deadline - std::chrono::steady_clock::now();
@@ -156,6 +159,15 @@ std::vector<HANDLE> CVirtualBridge::Waits(HANDLE hStop) const {
 
 std::optional<CVirtualBridge::Clock::time_point> CVirtualBridge::NextDeadline() const {
     std::optional<Clock::time_point> deadline = m_wire.NextDeadline();
+    // While the bridge has no room, a handle may close with no read under way: the loop
+    // looks for it now and then.
+    const bool bUnwatched = std::ranges::any_of(m_vClients, [](const auto& pClient) {
+        return !pClient->ReadPending() && !pClient->Gone();
+    });
+    if (!m_wire.TxHasRoom() && bUnwatched) {
+        const Clock::time_point look = Clock::now() + kHangUpLookInterval;
+        deadline = deadline ? std::min(*deadline, look) : look;
+    }
     for (const auto& pClient : m_vClients) {
         const std::optional<Clock::time_point> line = pClient->Drops().NextLine();
         if (line && (!deadline || *line < *deadline)) {
@@ -207,14 +219,18 @@ void CVirtualBridge::ServeHandles() {
     PipePacket packet;
     for (const auto& pClient : m_vClients) {
         pClient->PumpWrites();
-        // What a handle wrote before it closed still reaches the UART, in order.
-        while (m_wire.TxHasRoom() &&
-               pClient->Receive(packet) == CBridgePipeClient::EReceive::Packet) {
+        pClient->CollectRead();
+        if (!m_wire.TxHasRoom()) {
+            pClient->LookForHangUp();
+        }
+        // What a handle wrote before it closed still reaches the UART, in order; otherwise
+        // its next message waits while the bridge has no room.
+        while ((pClient->Gone() || m_wire.TxHasRoom()) && pClient->Receive(packet)) {
             HandlePacket(packet);
             pClient->StartRead();
+            pClient->CollectRead();
         }
-        // A handle's next message waits in its pipe while the bridge has no room.
-        if (m_wire.TxHasRoom()) {
+        if (pClient->Gone() || m_wire.TxHasRoom()) {
             pClient->StartRead();
         }
     }

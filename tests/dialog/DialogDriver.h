@@ -83,7 +83,7 @@ public:
     // Whether the last file dialog answered has been shown and answered.
     bool FileDialogAnswered();
 
-    // Every message box answered so farEnd, in order.
+    // Every message box answered so far, in order.
     std::vector<AnsweredBox> MessageBoxes();
     // Just the texts, which is what most checks need.
     std::vector<std::u16string> MessageTexts();

@@ -44,6 +44,11 @@ void* CBridgeTest::OpenAt(int nPosition) {
     return Track(hHandle);
 }
 
+int CBridgeTest::Close(void* hHandle) {
+    std::erase(m_vHandles, hHandle);
+    return m_api.pfnCloseHIDDevice(hHandle);
+}
+
 void* CBridgeTest::Track(void* hHandle) {
     if (hHandle != nullptr) {
         m_vHandles.push_back(hHandle);

@@ -32,6 +32,8 @@ protected:
     // nPosition, and returns that one open (tracked).
     void* OpenAt(int nPosition);
     void* Track(void* hHandle);
+    // Closes a tracked handle before the end; returns what CloseHIDDevice returned.
+    int Close(void* hHandle);
 
     const DorvelExports& m_api;
 

@@ -1,9 +1,11 @@
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
+#include "tests/support/win32/TcpEnd.h"
 
 #include <winsock2.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -87,6 +89,29 @@ protected:
     void* m_hHandle = nullptr;
 };
 
+// The processor time a process has used so far.
+std::chrono::milliseconds ProcessorTime(int nPid) {
+    const HANDLE hProcess =
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(nPid));
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    const bool bOk =
+        hProcess != nullptr && ::GetProcessTimes(hProcess, &created, &exited, &kernel, &user);
+    if (hProcess != nullptr) {
+        ::CloseHandle(hProcess);
+    }
+    if (!bOk) {
+        throw std::runtime_error("no processor times for process " + std::to_string(nPid));
+    }
+    const auto Ticks = [](const FILETIME& time) {
+        return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    // 100 ns ticks.
+    return std::chrono::milliseconds((Ticks(kernel) + Ticks(user)) / 10'000);
+}
+
 TEST_F(TcpUartTest, BytesFromTheClientArriveAsInputReports) {
     CTcpClient client(m_nPort);
     ASSERT_TRUE(client.Connected());
@@ -119,6 +144,43 @@ TEST_F(TcpUartTest, NextClientIsServedOnceTheFirstHasGone) {
     EXPECT_EQ(ReadPayloads(6), "second");
     ASSERT_EQ(WriteReport(m_hHandle, OutputReport("back")), ERROR_SUCCESS);
     EXPECT_EQ(second.Receive(4), "back");
+}
+
+// A client that stops reading fills the line: the bridge stops taking output reports, as
+// a real one does when its UART cannot send, within a few kilobytes. Meanwhile the bridge
+// waits without using the processor, and still sees the handles close.
+TEST_F(TcpUartTest, AClientThatStopsReadingHoldsWritesUpWhileClosesAreStillSeen) {
+    // Far less than the client's and the bridge's default buffers would take.
+    constexpr std::size_t kStallWithin = 32 * 1024;
+    CTcpEnd client(std::to_string(m_nPort), false);
+    ASSERT_TRUE(client.Valid());
+    client.Write({'!'});
+    ASSERT_EQ(ReadPayloads(1), "!");
+    void* hReader = OpenAt(0);
+    ASSERT_NE(hReader, nullptr);
+    CChildProcess& bridge = Bridge("t");
+
+    std::size_t nWritten = 0;
+    DWORD nError = ERROR_SUCCESS;
+    while (nWritten < kStallWithin &&
+           (nError = WriteReport(m_hHandle, OutputReport(std::string(31, 'w')), 1s)) ==
+               ERROR_SUCCESS) {
+        nWritten += 31;
+    }
+    ASSERT_EQ(nError, static_cast<DWORD>(WAIT_TIMEOUT)) << nWritten << " bytes written";
+
+    const std::chrono::milliseconds cpuBefore = ProcessorTime(bridge.Pid());
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(ProcessorTime(bridge.Pid()) - cpuBefore, 200ms) << "over 1 s of standing still";
+
+    const std::size_t nClosesBefore = bridge.CountLines("close");
+    EXPECT_EQ(Close(m_hHandle), 1);
+    EXPECT_EQ(Close(hReader), 1);
+    for (int nTry = 0; nTry < 250 && bridge.CountLines("close") < nClosesBefore + 2; ++nTry) {
+        ::Sleep(20);
+    }
+    EXPECT_EQ(bridge.CountLines("close"), nClosesBefore + 2) << bridge.Summary();
+    EXPECT_GT(client.Waiting(), 0u);
 }
 
 } // namespace

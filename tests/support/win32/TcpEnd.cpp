@@ -9,6 +9,14 @@ CTcpEnd::CTcpEnd(const std::string& port, bool bCollect) {
     if (m_socket == INVALID_SOCKET) {
         return;
     }
+    // One that never reads holds little, as a terminal does: set before the connection, as
+    // it sets the window the bridge may fill.
+    constexpr int kSilentReceiveBytes = 4096;
+    if (!bCollect) {
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF,
+                     reinterpret_cast<const char*>(&kSilentReceiveBytes),
+                     sizeof(kSilentReceiveBytes));
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = ::htons(static_cast<u_short>(std::stoul(port)));
@@ -43,6 +51,11 @@ void CTcpEnd::Write(const std::vector<std::uint8_t>& bytes) {
         }
         nSent += static_cast<std::size_t>(n);
     }
+}
+
+std::size_t CTcpEnd::Waiting() const {
+    u_long nWaiting = 0;
+    return ::ioctlsocket(m_socket, FIONREAD, &nWaiting) == 0 ? nWaiting : 0;
 }
 
 std::vector<std::uint8_t> CTcpEnd::Received() {

@@ -21,6 +21,8 @@ public:
 
     bool Valid() const { return m_bConnected; }
     void Write(const std::vector<std::uint8_t>& bytes);
+    // Bytes that have arrived and wait to be read.
+    std::size_t Waiting() const;
     // Everything received so far.
     std::vector<std::uint8_t> Received();
 
