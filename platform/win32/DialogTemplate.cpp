@@ -63,6 +63,13 @@ DWORD ControlStyle(const DialogControl& control) {
     if (control.kind == ControlKind::Edit && (style & ES_MULTILINE) != 0) {
         style |= ES_AUTOVSCROLL;
     }
+    // A label wraps at a space when its text is wider than the label, and in a label one
+    // line tall (a line is 8 dialog units) the words after it fall out of sight: "Stop
+    // Bits:" showed as "Stop". Such a label is cut at its edge instead, as on Linux.
+    if (control.kind == ControlKind::Static && (style & SS_TYPEMASK) == SS_LEFT &&
+        control.cy < 16) {
+        style |= SS_LEFTNOWORDWRAP;
+    }
     return style;
 }
 

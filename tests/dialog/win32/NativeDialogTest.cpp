@@ -1,4 +1,5 @@
-// What only the native dialog has: the icon, as the system asks a window for it.
+// What only the native dialog has: the icon, as the system asks a window for it, and the
+// labels as the static controls draw them in the font the dialog manager gave the dialog.
 #include "tests/dialog/DialogDriver.h"
 
 #include "platform/Icon.h"
@@ -7,6 +8,9 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +28,85 @@ TEST(NativeDialogTest, TheProgramsIconIsTheWindowsIconInBothSizesAndItsDragIcon)
         EXPECT_EQ(AskedIcon(hDlg, WM_GETICON, ICON_BIG), hIcon);
         EXPECT_EQ(AskedIcon(hDlg, WM_GETICON, ICON_SMALL), hIcon);
         EXPECT_EQ(AskedIcon(hDlg, WM_QUERYDRAGICON, 0), hIcon);
+    });
+}
+
+struct Label {
+    HWND hControl;
+    std::wstring strText;
+};
+
+// EnumChildWindows' callback: the dialog's text labels.
+BOOL CALLBACK CollectLabel(HWND hChild, LPARAM lParam) {
+    wchar_t szClass[16] = {};
+    ::GetClassNameW(hChild, szClass, 16);
+    wchar_t szText[64] = {};
+    ::GetWindowTextW(hChild, szText, 64);
+    if (std::wstring(szClass) == L"Static" && szText[0] != L'\0') {
+        reinterpret_cast<std::vector<Label>*>(lParam)->push_back({hChild, szText});
+    }
+    return TRUE;
+}
+
+// The rightmost column of a label, drawn by the control itself into a bitmap, that holds
+// ink of the dialog's text colour; -1 for none.
+int RightmostInk(HWND hControl, COLORREF ink) {
+    RECT rect{};
+    ::GetClientRect(hControl, &rect);
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hdc = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, rect.right, rect.bottom);
+    const HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+    ::SendMessageW(hControl, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hdc), PRF_CLIENT);
+    int nRightmost = -1;
+    for (int x = 0; x < rect.right; ++x) {
+        for (int y = 0; y < rect.bottom; ++y) {
+            if (::GetPixel(hdc, x, y) == ink) {
+                nRightmost = x;
+                break;
+            }
+        }
+    }
+    ::SelectObject(hdc, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hdc);
+    ::ReleaseDC(nullptr, hScreen);
+    return nRightmost;
+}
+
+// A label shows each of its words, as far as its width goes. Word wrapping would move a
+// word that does not fit below a label one line tall, out of sight: the main dialog's
+// "Stop Bits:", a few pixels wider than its label in Tahoma, then read "Stop".
+TEST(NativeDialogTest, EachLabelShowsItsTextAsFarAsItsWidth) {
+    CDialogDriver driver;
+    driver.RunModal([] {
+        HWND hDlg = ::GetActiveWindow();
+        ASSERT_NE(hDlg, nullptr);
+        std::vector<Label> labels;
+        ::EnumChildWindows(hDlg, CollectLabel, reinterpret_cast<LPARAM>(&labels));
+        ASSERT_GE(labels.size(), 6u) << "Device, Baud Rate, Stop Bits, Parity, RX and TX";
+        HDC hdc = ::GetDC(hDlg);
+        const HGDIOBJ hOld =
+            ::SelectObject(hdc, reinterpret_cast<HFONT>(::SendMessageW(hDlg, WM_GETFONT, 0, 0)));
+        for (const Label& label : labels) {
+            // Ink past the last space shows that the last word is on the label's line; a
+            // word alone shows its last character.
+            const std::size_t nSpace = label.strText.rfind(L' ');
+            const std::wstring strBefore = nSpace != std::wstring::npos
+                                               ? label.strText.substr(0, nSpace + 1)
+                                               : label.strText.substr(0, label.strText.size() - 1);
+            SIZE before{};
+            ::GetTextExtentPoint32W(hdc, strBefore.c_str(), static_cast<int>(strBefore.size()),
+                                    &before);
+            RECT rect{};
+            ::GetClientRect(label.hControl, &rect);
+            EXPECT_GE(RightmostInk(label.hControl, RGB(0, 0, 255)),
+                      std::min<int>(before.cx, rect.right - 1))
+                << "\"" << std::string(label.strText.begin(), label.strText.end()) << "\" in "
+                << rect.right << " px";
+        }
+        ::SelectObject(hdc, hOld);
+        ::ReleaseDC(hDlg, hdc);
     });
 }
 
