@@ -1,5 +1,6 @@
-// What only the native dialog has: the icon, as the system asks a window for it, and the
-// labels as the static controls draw them in the font the dialog manager gave the dialog.
+// What only the native dialog has: the icon, as the system asks a window for it and as the
+// minimised dialog paints it, and the labels as the static controls draw them in the font
+// the dialog manager gave the dialog.
 #include "tests/dialog/DialogDriver.h"
 
 #include "platform/Icon.h"
@@ -28,6 +29,72 @@ TEST(NativeDialogTest, TheProgramsIconIsTheWindowsIconInBothSizesAndItsDragIcon)
         EXPECT_EQ(AskedIcon(hDlg, WM_GETICON, ICON_BIG), hIcon);
         EXPECT_EQ(AskedIcon(hDlg, WM_GETICON, ICON_SMALL), hIcon);
         EXPECT_EQ(AskedIcon(hDlg, WM_QUERYDRAGICON, 0), hIcon);
+    });
+}
+
+// The pixels of a square of the window, from its top left corner, row by row.
+std::vector<COLORREF> WindowPixels(HWND hWnd, POINT at, int nSize) {
+    std::vector<COLORREF> vPixels;
+    HDC hdc = ::GetWindowDC(hWnd);
+    for (int y = at.y; y < at.y + nSize; ++y) {
+        for (int x = at.x; x < at.x + nSize; ++x) {
+            vPixels.push_back(::GetPixel(hdc, x, y));
+        }
+    }
+    ::ReleaseDC(hWnd, hdc);
+    return vPixels;
+}
+
+// The icon as DrawIcon draws it on a background of one colour.
+std::vector<COLORREF> IconPixels(HICON hIcon, COLORREF background, int nSize) {
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hdc = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, nSize, nSize);
+    const HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+    HBRUSH hBrush = ::CreateSolidBrush(background);
+    const RECT rect{0, 0, nSize, nSize};
+    ::FillRect(hdc, &rect, hBrush);
+    ::DrawIcon(hdc, 0, 0, hIcon);
+    std::vector<COLORREF> vPixels;
+    for (int y = 0; y < nSize; ++y) {
+        for (int x = 0; x < nSize; ++x) {
+            vPixels.push_back(::GetPixel(hdc, x, y));
+        }
+    }
+    ::DeleteObject(hBrush);
+    ::SelectObject(hdc, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hdc);
+    ::ReleaseDC(nullptr, hScreen);
+    return vPixels;
+}
+
+// Minimised, the dialog paints its icon in the middle of its client area. Since Windows
+// Vista, and under Wine, a minimised window has no client area to show it in, so the test
+// marks the dialog minimised by its style alone, which keeps its size. A minimised window
+// paints in the coordinates of its whole window, which a real one is the icon of.
+TEST(NativeDialogTest, TheMinimisedDialogPaintsItsIconInTheMiddle) {
+    CDialogDriver driver;
+    driver.RunModal([] {
+        HWND hDlg = ::GetActiveWindow();
+        ASSERT_NE(hDlg, nullptr);
+        const int nSize = ::GetSystemMetrics(SM_CXICON);
+        RECT rect{};
+        ::GetClientRect(hDlg, &rect);
+        const POINT middle{(rect.right - nSize + 1) / 2, (rect.bottom - nSize + 1) / 2};
+        const std::vector<COLORREF> vShown = WindowPixels(hDlg, middle, nSize);
+
+        const LONG_PTR nStyle = ::GetWindowLongPtrW(hDlg, GWL_STYLE);
+        ::SetWindowLongPtrW(hDlg, GWL_STYLE, nStyle | WS_MINIMIZE);
+        ASSERT_TRUE(::IsIconic(hDlg));
+        ::RedrawWindow(hDlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const std::vector<COLORREF> vMinimised = WindowPixels(hDlg, middle, nSize);
+        ::SetWindowLongPtrW(hDlg, GWL_STYLE, nStyle);
+        ::RedrawWindow(hDlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+
+        // The background is what the icon's erase left, as the corner shows.
+        EXPECT_EQ(vMinimised, IconPixels(LoadIconW(IDR_MAINFRAME), vMinimised.front(), nSize));
+        EXPECT_NE(vMinimised, vShown);
     });
 }
 
