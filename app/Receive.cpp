@@ -8,6 +8,9 @@ namespace {
 // from the queue this often instead of waiting to be told.
 constexpr UINT_PTR kRxDrainTimer = 1;
 constexpr UINT kRxDrainMs = 50;
+// After a take that found the queue half full or more, the reader may soon wait for room
+// while the node fills: the dialog looks again this soon, the shortest timer Windows keeps.
+constexpr UINT kRxBacklogMs = 10;
 } // namespace
 
 void CTavrinDlg::StartReader() {
@@ -29,13 +32,15 @@ void CTavrinDlg::DrainRxQueue() {
 
 // The reader tells the dialog of queued reports at most once its notice interval, and a
 // take repaints the list once. The dialog then waits to be told again; a report that came
-// during the take makes it look again on its timer, until it finds the queue empty.
+// during the take makes it look again on its timer, sooner when the queue was filling up,
+// until it finds the queue empty.
 void CTavrinDlg::TakeRxReports() {
     DrainRxQueue();
     if (m_reader.RequestNotice()) {
         KillTimer(GetSafeHwnd(), kRxDrainTimer);
     } else {
-        SetTimer(GetSafeHwnd(), kRxDrainTimer, kRxDrainMs);
+        const bool bBacklog = m_vRxTaken.size() >= m_reader.Capacity() / 2;
+        SetTimer(GetSafeHwnd(), kRxDrainTimer, bBacklog ? kRxBacklogMs : kRxDrainMs);
     }
 }
 

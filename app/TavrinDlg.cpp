@@ -5,11 +5,11 @@
 #include "platform/WinApp.h"
 
 namespace {
-// How many input reports may wait for the UI thread before the reader waits in turn: four
-// seconds of a full-speed bridge's reports. The UI thread applies them all in one take, and
-// Stop applies what waits, so the bound is also what either holds the window up for: about
-// ten milliseconds' work, where 65536 reports, under a flood, held it up for over 100 ms.
-constexpr std::size_t kRxQueueReports = 4096;
+// How many input reports may wait for the UI thread before the reader waits in turn: eight
+// seconds of a full-speed bridge's reports. The UI thread applies what waits in one take,
+// and so does Stop, so the bound is also what either holds the window up for under a flood:
+// about 20 ms of work, where 65536 reports held it up for over 100 ms.
+constexpr std::size_t kRxQueueReports = 8192;
 // The reader's pause between two wake-ups while reports keep coming: a steady stream wakes
 // the reader a few dozen times a second, not once a report. The node holds 63 ms of a
 // full-speed bridge's reports meanwhile, twice the pause.

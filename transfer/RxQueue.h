@@ -26,6 +26,8 @@ public:
     // takes them or the queue is closed.
     PushResult Push(const DataReport& report);
 
+    std::size_t Capacity() const { return m_nCapacity; }
+
     // Reader thread: whether n more reports fit now. As the reader is the only one to push,
     // they still fit when it pushes them.
     bool HasRoomFor(std::size_t n);

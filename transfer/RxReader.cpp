@@ -107,7 +107,9 @@ ReportReadResult CRxReader::TakeWaiting(std::vector<DataReport>& batch, bool bMe
 }
 
 // A batch fits in the queue unless the owner has yet to take what came before; then an
-// owed notice goes out first, or the reader would wait for room and the owner for news.
+// owed notice goes out first, or the reader would wait for room and the owner for news. It
+// also goes out before its time once the queue is half full, so that the owner takes the
+// reports before the reader has to wait for room while the node fills behind it.
 void CRxReader::QueueBatch(const std::vector<DataReport>& batch, CNoticePacing& notice) {
     if (notice.IsOwed() && !m_queue.HasRoomFor(batch.size())) {
         Tell(notice, true);
@@ -116,6 +118,9 @@ void CRxReader::QueueBatch(const std::vector<DataReport>& batch, CNoticePacing& 
         if (m_queue.Push(queued) == CRxQueue::PushResult::QueuedNotify) {
             notice.Owe();
         }
+    }
+    if (notice.IsOwed() && !m_queue.HasRoomFor(m_queue.Capacity() - m_queue.Capacity() / 2)) {
+        Tell(notice, true);
     }
 }
 

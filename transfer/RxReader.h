@@ -24,7 +24,8 @@ public:
     // News from the reader, called on its thread.
     struct Notices {
         // A report was queued while the owner waited to be told (CRxQueue); with a notice
-        // interval, at most once an interval while reports keep coming.
+        // interval, at most once an interval while reports keep coming, unless the queue
+        // fills past half before the interval is over.
         std::function<void()> fnQueued;
         // The handle cannot be read any more: the bridge was unplugged.
         std::function<void()> fnGone;
@@ -52,6 +53,8 @@ public:
     void Stop();
     bool IsRunning() const { return m_pThread != nullptr; }
 
+    // How many reports may wait in the queue before the reader waits for room.
+    std::size_t Capacity() const { return m_queue.Capacity(); }
     // Owner's thread: every waiting report, oldest first, into taken.
     void TakeAll(std::vector<DataReport>& taken) { m_queue.TakeAll(taken); }
     // Owner's thread, after a take that found nothing: true when the queue is still empty,

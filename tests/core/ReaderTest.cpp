@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -99,6 +100,37 @@ TEST_P(ReaderTest, NoticesComeNoMoreOftenThanTheirInterval) {
         EXPECT_LE(m_owner.QueuedNotices(), 1 + elapsed / GetParam().noticeInterval);
     }
     EXPECT_GT(m_owner.QueuedNotices(), 0);
+}
+
+using ReaderNoticeTest = CUartConnectionTest;
+
+// With notices an interval apart, a queue that fills past half tells its owner before the
+// interval is over: the owner takes the reports before the reader must wait for room.
+TEST_F(ReaderNoticeTest, AQueueFillingPastHalfTellsItsOwnerBeforeTheInterval) {
+    constexpr std::size_t kQueueReports = 64;
+    CRxReader reader(kQueueReports, milliseconds(20), std::chrono::seconds(30));
+    Connect({"--flood"});
+    ASSERT_TRUE(reader.Start(m_connection.RxHandle(), m_owner.ReaderNotices()));
+    CUartEnd farEnd(m_farEnd);
+    // The first report is told at once; the next notice is owed an interval later.
+    const std::vector<std::uint8_t> first = StreamOf(31);
+    farEnd.Write(first);
+    ASSERT_EQ(m_owner.ReadPayloads(reader, first.size()), first);
+    // Three quarters of the queue, once the owner waits to be told again.
+    const std::vector<std::uint8_t> more = StreamOf(31 * kQueueReports * 3 / 4);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(milliseconds(300));
+        farEnd.Write(more);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::uint8_t> taken =
+        m_owner.ReadPayloads(reader, more.size(), std::chrono::seconds(5));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    writer.join();
+    EXPECT_EQ(taken, more);
+    EXPECT_LT(elapsed, std::chrono::seconds(5)) << "told only when the interval was over";
+    EXPECT_EQ(m_owner.QueuedNotices(), 2);
+    reader.Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Readings, ReaderTest,
