@@ -14,9 +14,9 @@ bool WouldBlock() {
     return ::WSAGetLastError() == WSAEWOULDBLOCK;
 }
 
-// What the bridge's side of the socket holds for a client that has not read it yet: as
-// little as the system allows, so that a client that stops reading holds the UART up soon,
-// as a full terminal does, instead of after tens of kilobytes.
+// What the bridge's side of the socket holds for a client that has not read it yet: a few
+// kilobytes, as a terminal's buffer holds, so that a client that stops reading holds the
+// UART up soon, as a full terminal does, instead of after tens of kilobytes.
 constexpr int kSendBufferBytes = 4096;
 
 int ClampedLength(std::size_t nSize) {
