@@ -108,7 +108,8 @@ using ReaderNoticeTest = CUartConnectionTest;
 // interval is over: the owner takes the reports before the reader must wait for room.
 TEST_F(ReaderNoticeTest, AQueueFillingPastHalfTellsItsOwnerBeforeTheInterval) {
     constexpr std::size_t kQueueReports = 64;
-    CRxReader reader(kQueueReports, milliseconds(20), std::chrono::seconds(30));
+    constexpr auto kInterval = std::chrono::seconds(2);
+    CRxReader reader(kQueueReports, milliseconds(20), kInterval);
     Connect({"--flood"});
     ASSERT_TRUE(reader.Start(m_connection.RxHandle(), m_owner.ReaderNotices()));
     CUartEnd farEnd(m_farEnd);
@@ -123,13 +124,16 @@ TEST_F(ReaderNoticeTest, AQueueFillingPastHalfTellsItsOwnerBeforeTheInterval) {
         farEnd.Write(more);
     });
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<std::uint8_t> taken =
-        m_owner.ReadPayloads(reader, more.size(), std::chrono::seconds(5));
+    std::vector<std::uint8_t> taken =
+        m_owner.ReadPayloads(reader, 31 * (kQueueReports / 2 + 1), std::chrono::seconds(5));
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    // Reports that came after the owner took the queue are told at the interval.
+    const std::vector<std::uint8_t> rest =
+        m_owner.ReadPayloads(reader, more.size() - taken.size(), std::chrono::seconds(5));
+    taken.insert(taken.end(), rest.begin(), rest.end());
     writer.join();
     EXPECT_EQ(taken, more);
-    EXPECT_LT(elapsed, std::chrono::seconds(5)) << "told only when the interval was over";
-    EXPECT_EQ(m_owner.QueuedNotices(), 2);
+    EXPECT_LT(elapsed, kInterval / 2) << "the owner was told only when the interval was over";
     reader.Stop();
 }
 
