@@ -14,6 +14,19 @@ namespace {
 
 constexpr int kTokens = 256;
 
+// A cell's scanline is a whole number of these pixels, 16 bytes: a piece as wide as its cell
+// is then copied in fixed moves the compiler keeps inline, where a call to memcpy for each
+// piece of each scanline cost more than the copying itself.
+constexpr int kChunkPixels = 4;
+
+// Copies nChunks chunks of kChunkPixels pixels from source to target.
+void CopyChunks(QRgb* target, const QRgb* source, int nChunks) {
+    for (int i = 0; i < nChunks; ++i) {
+        std::memcpy(target + i * kChunkPixels, source + i * kChunkPixels,
+                    kChunkPixels * sizeof(QRgb));
+    }
+}
+
 std::u16string TokenText(int token) {
     std::u16string text;
     AppendHexToken(text, static_cast<std::uint8_t>(token));
@@ -84,9 +97,12 @@ bool CHexRowPainter::SetLook(const Look& look) {
         m_advances[static_cast<std::size_t>(token)] = *advance;
         widest = std::max(widest, *advance);
     }
-    // A pixel more than the widest token, for a token that ends partway into a pixel.
-    const int cellWidth = static_cast<int>(std::ceil(widest)) + 1;
-    m_cells = QImage(cellWidth * ratio, kTokens * look.rowHeight * ratio, QImage::Format_RGB32);
+    // A pixel more than the widest token, for a token that ends partway into a pixel, and
+    // background up to a whole chunk: each cell covers the blank end of the one before, so
+    // a wider cell paints the same row.
+    const int minWidth = (static_cast<int>(std::ceil(widest)) + 1) * ratio;
+    const int cellWidth = (minWidth + kChunkPixels - 1) / kChunkPixels * kChunkPixels;
+    m_cells = QImage(cellWidth, kTokens * look.rowHeight * ratio, QImage::Format_RGB32);
     m_cells.setDevicePixelRatio(ratio);
     m_cells.fill(look.base);
     QPainter painter(&m_cells);
@@ -147,17 +163,24 @@ CHexRowPainter::RowCells CHexRowPainter::Place(int width,
 void CHexRowPainter::Compose(const RowPixels& row, int width, std::span<const std::uint8_t> bytes) {
     const int height = CellHeight();
     const RowCells cells = Place(width, bytes);
-    const qsizetype cellBytes = m_cells.bytesPerLine() * height;
+    const int cellWidth = m_cells.width();
+    const qsizetype cellPixels = static_cast<qsizetype>(cellWidth) * height;
+    const auto* cellsBits = reinterpret_cast<const QRgb*>(m_cells.constBits());
     const QRgb base = Base();
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(row.firstLine + y * row.bytesPerLine);
-        const qsizetype cellLine = y * m_cells.bytesPerLine();
+        const QRgb* cellLine = cellsBits + static_cast<qsizetype>(y) * cellWidth;
         std::fill(line, line + cells.cellsFrom, base);
         // In order, so that each token's cell covers the blank end of the one before.
         for (std::size_t i = 0; i < cells.nPieces; ++i) {
             const RowCells::Piece& piece = cells.pieces[i];
-            std::memcpy(line + piece.x, m_cells.constBits() + piece.token * cellBytes + cellLine,
-                        static_cast<std::size_t>(piece.width) * sizeof(QRgb));
+            const QRgb* cell = cellLine + piece.token * cellPixels;
+            if (piece.width == cellWidth) {
+                CopyChunks(line + piece.x, cell, cellWidth / kChunkPixels);
+            } else {
+                std::memcpy(line + piece.x, cell,
+                            static_cast<std::size_t>(piece.width) * sizeof(QRgb));
+            }
         }
         std::fill(line + cells.cellsTo, line + width, base);
     }
