@@ -150,7 +150,7 @@ void MeasureTx(CBenchRig& rig, CBenchTable& table) {
 }
 
 void MeasureOpenFile(CBenchTable& table) {
-    std::fprintf(stderr, "Open File of 10 MB...\n");
+    std::fprintf(stderr, "Open File of 10 MB, twice...\n");
     const CTempDir dir;
     const std::string path = dir.Path() + "/tx.txt";
     {
@@ -159,28 +159,36 @@ void MeasureOpenFile(CBenchTable& table) {
             file << std::string(line.begin(), line.end()) << '\n';
         }
     }
-    double gapMs = kNaN;
+    // The first into an empty box; the second replaces the text the first loaded.
+    double gapMs[2] = {kNaN, kNaN};
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
-        CUiGapProbe probe;
-        const CFileDialogAnswer answer(path);
-        probe.Start();
-        const CStopwatch watch;
-        Button(dlg, IDC_BTN_OPENFILE)->click();
-        const double seconds = watch.Seconds();
-        // The box lays out and paints its new text after the handler has returned.
-        RunEventsFor(500ms);
-        probe.Stop();
-        if (dlg.GetTxText().empty()) {
-            table.AddNote("Open File: the file did not load");
-            return;
+        for (double& gap : gapMs) {
+            CUiGapProbe probe;
+            const CFileDialogAnswer answer(path);
+            probe.Start();
+            const CStopwatch watch;
+            Button(dlg, IDC_BTN_OPENFILE)->click();
+            const double seconds = watch.Seconds();
+            // The box lays out and paints its new text after the handler has returned.
+            RunEventsFor(500ms);
+            probe.Stop();
+            if (dlg.GetTxText().empty()) {
+                table.AddNote("Open File: the file did not load");
+                return;
+            }
+            gap = probe.LongestGapMs();
+            char note[160];
+            std::snprintf(note, sizeof note, "Open File: %zu characters of TX text in %.2f s",
+                          dlg.GetTxText().size(), seconds);
+            table.AddNote(note);
         }
-        gapMs = probe.LongestGapMs();
-        char note[160];
-        std::snprintf(note, sizeof note, "Open File: %zu characters of TX text in %.2f s",
-                      dlg.GetTxText().size(), seconds);
-        table.AddNote(note);
     });
-    table.Add("UI timer's longest gap, Open File of 10 MB", gapMs, "ms", CBenchTable::Goal::AtMost,
-              50);
+    table.Add("UI timer's longest gap, Open File of 10 MB", gapMs[0], "ms",
+              CBenchTable::Goal::AtMost, 50);
+    char note[160];
+    std::snprintf(note, sizeof note,
+                  "Open File of 10 MB over the 10 MB it loaded before: longest UI gap %.1f ms",
+                  gapMs[1]);
+    table.AddNote(note);
 }

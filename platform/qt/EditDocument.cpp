@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdint>
@@ -36,6 +37,13 @@ std::size_t PieceEnd(std::u16string_view text, std::size_t begin) {
 QString View(std::u16string_view text) {
     return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
                                 static_cast<qsizetype>(text.size()));
+}
+
+// Deletes document on a thread of Qt's pool. It leaves the UI thread's event handling
+// first, so that it belongs to no thread and may go on any.
+void DeleteOffTheUiThread(QTextDocument* document) {
+    document->moveToThread(nullptr);
+    QThreadPool::globalInstance()->start([document] { delete document; });
 }
 
 } // namespace
@@ -105,9 +113,21 @@ void CEditDocument::Show(CWnd& edit, const std::u16string& text) {
         edit.SetWindowText(text);
         return;
     }
-    // The edit's text control owns its document and deletes it when the next one comes.
+    // The edit's text control owns its document and deletes it when the next one comes:
+    // a document of millions of characters then takes the UI thread about as long to
+    // delete as to put in place. The one shown so far is taken from the control first, and
+    // deleted on a thread of Qt's pool once nothing of the edit's refers to it.
+    QTextDocument* previous = plain->document();
+    QObject* control = previous->parent();
+    const bool bRetire = control != nullptr && control->inherits("QWidgetTextControl");
+    if (bRetire) {
+        previous->setParent(nullptr);
+    }
     QTextDocument* document = m_impl->document.release();
-    document->setParent(plain->document()->parent());
+    document->setParent(control);
     plain->setDocument(document);
     CEditTextMemo::Of(*plain).Remember(text, m_impl->fingerprint);
+    if (bRetire) {
+        DeleteOffTheUiThread(previous);
+    }
 }

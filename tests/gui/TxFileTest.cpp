@@ -7,12 +7,15 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 namespace {
@@ -87,6 +90,38 @@ TEST_P(TxFileTest, TheDialogOffersTextFilesAndTheBoxShowsTheText) {
 
 INSTANTIATE_TEST_SUITE_P(Files, TxFileTest, testing::ValuesIn(kFileCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+using TxFileReplaceTest = TxFileTest;
+
+// The text a load replaces goes with it, deleted away from the UI thread: a box of millions
+// of characters takes that thread about as long to delete as to put in place. The box then
+// shows the new text as setting it would, the second time as the first.
+TEST_F(TxFileReplaceTest, TheTextShownBeforeIsDeletedAwayFromTheUiThread) {
+    const std::string paths[] = {m_dir.Path() + "/first.txt", m_dir.Path() + "/second.txt"};
+    std::ofstream(paths[0], std::ios::binary) << "01 02";
+    std::ofstream(paths[1], std::ios::binary) << "a3 b4";
+    const std::u16string expected[] = {u"01 02 ", u"A3 B4 "};
+    CTavrinDlg dlg;
+    RunDialog(dlg, [&] {
+        auto* edit = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItemWidget(IDC_EDIT_TX));
+        for (int i = 0; i < 2; ++i) {
+            QPointer<QTextDocument> shown = edit->document();
+            std::atomic<QThread*> deletedOn{nullptr};
+            QObject::connect(
+                shown, &QObject::destroyed, shown,
+                [&deletedOn] { deletedOn = QThread::currentThread(); }, Qt::DirectConnection);
+            const CFileDialogAnswer answer(paths[i]);
+            Button(dlg, IDC_BTN_OPENFILE)->click();
+            EXPECT_EQ(dlg.GetTxText(), expected[i]);
+            ASSERT_TRUE(PumpUntil([&] { return deletedOn.load() != nullptr; }))
+                << "the text shown before load " << i << " was not deleted";
+            EXPECT_NE(deletedOn.load(), QThread::currentThread()) << "load " << i;
+            EXPECT_TRUE(shown.isNull());
+            ExpectShownAsSettingTheTextWould(dlg);
+        }
+    });
+    EXPECT_TRUE(m_boxes.Texts().isEmpty());
+}
 
 using TxFileClearTest = TxFileTest;
 
