@@ -35,7 +35,11 @@ void CTavrinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_CBIndex(pDX, IDC_COMBO_BAUD, m_nBaudIndex);
     DDX_CBIndex(pDX, IDC_COMBO_STOPBITS, m_nStopBitsIndex);
     DDX_CBIndex(pDX, IDC_COMBO_PARITY, m_nParityIndex);
-    DDX_Text(pDX, IDC_EDIT_TX, m_strTx);
+    // While an Open File loads, the TX box is disabled and holds part of the new text or
+    // the old one; m_strTx keeps the old one until the load has put the new one in.
+    if (!m_bLoadingTx) {
+        DDX_Text(pDX, IDC_EDIT_TX, m_strTx);
+    }
     DDX_Control(pDX, IDC_LIST_RX, m_listRx);
     DDX_Control(pDX, IDC_BTN_START, m_btnStart);
     DDX_Control(pDX, IDC_BTN_WRITETX, m_btnWriteTx);
