@@ -2,7 +2,9 @@
 // while a thread of the test asks the TX box for its length all along, as a tool that
 // watches the window would: the window goes on answering while the text goes into the
 // box, and a cancel leaves the box as it was. The longest wait for an answer is printed
-// as a figure; nothing here depends on how long anything takes.
+// as a figure; nothing here depends on how long anything takes. And what the window does
+// while the text goes in: a Write TX then sends the text the box had.
+#include "tests/dialog/DialogCase.h"
 #include "tests/dialog/DialogDriver.h"
 #include "tests/support/TempDir.h"
 
@@ -18,6 +20,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -69,16 +73,24 @@ public:
     }
 
     // The longest time between two answers, from the start to the stop; with
-    // bOutsideOtherDialogs, leaving out the waits that end while another dialog is shown,
-    // such as the file dialog's own making.
-    double LongestWaitMs(bool bOutsideOtherDialogs = false) {
-        Clock::time_point last = m_started;
+    // bAfterOtherDialogs, only from the last answer given while another dialog was shown,
+    // such as the file dialog, which leaves out the time that dialog took to be made.
+    double LongestWaitMs(bool bAfterOtherDialogs = false) {
+        const std::vector<Answer> answers = Answers();
+        auto from = answers.begin();
+        if (bAfterOtherDialogs) {
+            const auto lastInDialog =
+                std::find_if(answers.rbegin(), answers.rend(),
+                             [](const Answer& answer) { return answer.bOtherDialog; });
+            from = lastInDialog.base() == answers.begin() ? answers.begin()
+                                                          : std::prev(lastInDialog.base());
+        }
+        Clock::time_point last = from == answers.begin() ? m_started : from->at;
         Clock::duration longest{};
-        for (const Answer& answer : Answers()) {
-            if (!bOutsideOtherDialogs || !answer.bOtherDialog) {
-                longest = std::max(longest, answer.at - last);
-            }
-            last = answer.at;
+        for (auto it = from == answers.begin() ? from : std::next(from); it != answers.end();
+             ++it) {
+            longest = std::max(longest, it->at - last);
+            last = it->at;
         }
         longest = std::max(longest, m_stopped - last);
         return std::chrono::duration<double, std::milli>(longest).count();
@@ -199,7 +211,7 @@ TEST_P(TxLoadAnswerTest, TheWindowAnswersWhileTheTextGoesInAndACancelLeavesItAsI
             return answer.nLength > 0 && answer.nLength < static_cast<LRESULT>(file.text.size());
         }));
         std::printf("Open File of %zu MB (%zu characters of TX text): longest wait for an "
-                    "answer %.1f ms, %.1f ms outside the file dialog\n",
+                    "answer %.1f ms, %.1f ms after the file dialog\n",
                     nMegabytes, file.text.size(), loading.LongestWaitMs(),
                     loading.LongestWaitMs(true));
 
@@ -218,7 +230,7 @@ TEST_P(TxLoadAnswerTest, TheWindowAnswersWhileTheTextGoesInAndACancelLeavesItAsI
         EXPECT_EQ(nEnd, 8u);
         EXPECT_EQ(m_driver.Text(IDC_EDIT_TX), file.text);
         std::printf("Cancelled Open File over %zu MB of TX text: longest wait for an answer "
-                    "%.1f ms, %.1f ms outside the file dialog\n",
+                    "%.1f ms, %.1f ms after the file dialog\n",
                     nMegabytes, cancelling.LongestWaitMs(), cancelling.LongestWaitMs(true));
     });
     EXPECT_TRUE(m_driver.MessageBoxes().empty());
@@ -228,5 +240,45 @@ INSTANTIATE_TEST_SUITE_P(Megabytes, TxLoadAnswerTest, testing::Values(1, 5),
                          [](const auto& testInfo) {
                              return std::to_string(testInfo.param) + "MB";
                          });
+
+using TxLoadWriteCase = CDialogCase;
+
+// Write TX pressed while the text goes into the TX box a piece at a time sends the text
+// that the box had when the load began, not the part in so far; the load then ends with
+// the whole text in the box.
+TEST_F(TxLoadWriteCase, AWriteTxWhileTheTextGoesInSendsTheTextTheBoxHad) {
+    const TxFile file = MakeTxFile(std::size_t{1} << 20);
+    const std::string path = m_dir.Path() + "/large.txt";
+    std::ofstream(path, std::ios::binary) << file.bytes;
+    CChildProcess& bridge = AttachBridge();
+    m_driver.RunModal([&] {
+        CUartEnd farEnd(FarEnd(0));
+        ASSERT_TRUE(farEnd.Valid());
+        ASSERT_NO_FATAL_FAILURE(Start(bridge));
+        m_driver.SetText(IDC_EDIT_TX, u"01 02 03");
+        bool bWritten = false;
+        bool bLoaded = false;
+        std::function<void()> fnWriteWhileFilling = [&] {
+            const std::size_t nIn = m_driver.Text(IDC_EDIT_TX).size();
+            if (nIn > 8 && nIn < file.text.size()) {
+                m_driver.Click(IDC_BTN_WRITETX);
+                bWritten = true;
+            } else if (!bLoaded) {
+                m_driver.After(std::chrono::milliseconds(1), fnWriteWhileFilling);
+            }
+        };
+        m_driver.After(std::chrono::milliseconds(1), fnWriteWhileFilling);
+        m_driver.AnswerNextFileDialog(path);
+        m_driver.Click(IDC_BTN_OPENFILE);
+        ASSERT_TRUE(m_driver.PumpUntil([&] { return m_driver.IsEnabled(IDC_BTN_OPENFILE); }));
+        bLoaded = true;
+        ASSERT_TRUE(bWritten);
+        EXPECT_TRUE(m_driver.PumpUntil([&] { return farEnd.Received().size() >= 3; }));
+        m_driver.Pump(std::chrono::milliseconds(50)); // nothing more arrives
+        EXPECT_EQ(farEnd.Received(), (std::vector<std::uint8_t>{0x01, 0x02, 0x03}));
+        EXPECT_EQ(m_driver.Text(IDC_EDIT_TX), file.text);
+    });
+    EXPECT_TRUE(m_driver.MessageBoxes().empty());
+}
 
 } // namespace
