@@ -26,7 +26,7 @@ constexpr std::size_t kMostPieceLength = std::size_t{1} << 20;
 // What one piece should cost the UI thread. Each piece also costs a walk over every line
 // the edit holds already, so the pieces are sized by their time, not by their length: they
 // shrink on a slow machine and as the text grows, and grow on a fast one.
-constexpr auto kPieceTime = std::chrono::milliseconds(20);
+constexpr auto kPieceTime = std::chrono::milliseconds(30);
 
 // The length of the next piece, for a piece of nLength that took elapsed: scaled toward
 // kPieceTime, by at most half or twice at a step.

@@ -96,6 +96,17 @@ public:
         return std::chrono::duration<double, std::milli>(longest).count();
     }
 
+    // From the start to the first answer of nLength, or to the stop if none came.
+    double MsUntilLength(LRESULT nLength) {
+        const std::vector<Answer> answers = Answers();
+        const auto it = std::find_if(answers.begin(), answers.end(), [&](const Answer& answer) {
+            return answer.nLength == nLength;
+        });
+        return std::chrono::duration<double, std::milli>(
+                   (it != answers.end() ? it->at : m_stopped) - m_started)
+            .count();
+    }
+
 private:
     void Run() {
         while (!m_bStop) {
@@ -211,9 +222,10 @@ TEST_P(TxLoadAnswerTest, TheWindowAnswersWhileTheTextGoesInAndACancelLeavesItAsI
             return answer.nLength > 0 && answer.nLength < static_cast<LRESULT>(file.text.size());
         }));
         std::printf("Open File of %zu MB (%zu characters of TX text): longest wait for an "
-                    "answer %.1f ms, %.1f ms after the file dialog\n",
+                    "answer %.1f ms, %.1f ms after the file dialog; the whole text in %.0f ms\n",
                     nMegabytes, file.text.size(), loading.LongestWaitMs(),
-                    loading.LongestWaitMs(true));
+                    loading.LongestWaitMs(true),
+                    loading.MsUntilLength(static_cast<LRESULT>(file.text.size())));
 
         // A selection of the user's, which putting the text back would undo.
         ::SendMessageW(hBox, EM_SETSEL, 3, 8);
