@@ -23,7 +23,7 @@ void MeasureLatency(CBenchRig& rig, CBenchTable& table);
 void MeasureTx(CBenchRig& rig, CBenchTable& table);
 // The UI gap during Save RX As of 1,000,000 lines, and the time it takes.
 void MeasureRxSave(CBenchTable& table);
-// The UI gap during Open File of a 10 MB file.
+// The UI gap during Open File of a 10 MB file, and of one cancelled over its text.
 void MeasureOpenFile(CBenchTable& table);
 // bridge-tty: processor time at 115200 baud both ways, and a full-speed bridge's reports
 // into a terminal.

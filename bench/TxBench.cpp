@@ -150,7 +150,7 @@ void MeasureTx(CBenchRig& rig, CBenchTable& table) {
 }
 
 void MeasureOpenFile(CBenchTable& table) {
-    std::fprintf(stderr, "Open File of 10 MB, twice...\n");
+    std::fprintf(stderr, "Open File of 10 MB, twice, then cancelled...\n");
     const CTempDir dir;
     const std::string path = dir.Path() + "/tx.txt";
     {
@@ -161,6 +161,7 @@ void MeasureOpenFile(CBenchTable& table) {
     }
     // The first into an empty box; the second replaces the text the first loaded.
     double gapMs[2] = {kNaN, kNaN};
+    double cancelGapMs = kNaN;
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
         for (double& gap : gapMs) {
@@ -183,8 +184,18 @@ void MeasureOpenFile(CBenchTable& table) {
                           dlg.GetTxText().size(), seconds);
             table.AddNote(note);
         }
+        // A cancelled Open File over the 10 MB leaves the box as it was.
+        CUiGapProbe probe;
+        const CFileDialogAnswer answer("");
+        probe.Start();
+        Button(dlg, IDC_BTN_OPENFILE)->click();
+        RunEventsFor(500ms);
+        probe.Stop();
+        cancelGapMs = probe.LongestGapMs();
     });
     table.Add("UI timer's longest gap, Open File of 10 MB", gapMs[0], "ms",
+              CBenchTable::Goal::AtMost, 50);
+    table.Add("UI timer's longest gap, Open File cancelled over 10 MB", cancelGapMs, "ms",
               CBenchTable::Goal::AtMost, 50);
     char note[160];
     std::snprintf(note, sizeof note,
