@@ -83,6 +83,8 @@ TEST_P(TxFileCase, LoadsTheTokensSixteenToALine) {
         EXPECT_TRUE(m_driver.FileDialogAnswered());
         EXPECT_TRUE(m_driver.PumpUntil([&] { return m_driver.IsEnabled(IDC_BTN_OPENFILE); }));
         EXPECT_EQ(m_driver.Text(IDC_EDIT_TX), GetParam().expected);
+        // As after the text was put in at once: the caret at the start.
+        EXPECT_EQ(m_driver.Selection(IDC_EDIT_TX), std::make_pair(0, 0));
     });
     EXPECT_TRUE(m_driver.MessageBoxes().empty());
 }
