@@ -2,7 +2,9 @@
 
 #include "platform/Dialog.h"
 #include "platform/Icon.h"
+#include "platform/win32/DialogPlacement.h"
 #include "platform/win32/DialogTemplate.h"
+#include "platform/win32/LabelFit.h"
 #include "platform/win32/ListBoxRows.h"
 #include "platform/win32/UiThread.h"
 
@@ -52,6 +54,11 @@ INT_PTR CALLBACK CDialogWindow::DialogProc(HWND hDlg, UINT message, WPARAM wPara
 BOOL CDialogWindow::OnInitDialog(HWND hDlg) {
     m_owner.m_pWidget = hDlg;
     PrepareControls(hDlg);
+    WidenClippedLabels(hDlg);
+    // Before the dialog's own initialisation, which may put the dialog where it wants.
+    if (OpensCentred(m_template)) {
+        CentreDialog(hDlg);
+    }
     // TRUE lets the dialog manager give the focus to the first tab stop.
     return m_owner.OnInitDialog();
 }
