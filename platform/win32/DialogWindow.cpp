@@ -21,6 +21,13 @@ public:
     explicit CLentDC(HDC hDC) { m_pPainter = hDC; }
 };
 
+// Posted to a dialog to fit its labels to their texts once a change of resolution has been
+// taken.
+UINT FitLabelsMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"Tavrin.FitLabels");
+    return message;
+}
+
 } // namespace
 
 CDialogWindow::CDialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate)
@@ -88,7 +95,17 @@ void CDialogWindow::PrepareControls(HWND hDlg) {
 }
 
 INT_PTR CDialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == FitLabelsMessage()) {
+        WidenClippedLabels(m_owner.m_pWidget);
+        return TRUE;
+    }
     switch (message) {
+    case WM_DPICHANGED:
+        // Moved to a monitor of another resolution, the dialog manager lays the dialog out
+        // again from its template, in the font of that resolution, as it handles this
+        // message: the labels are fitted to their texts once it has.
+        ::PostMessageW(m_owner.m_pWidget, FitLabelsMessage(), 0, 0);
+        return FALSE;
     case WM_DRAWITEM:
         return CListBoxRows::Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_CTLCOLORMSGBOX:

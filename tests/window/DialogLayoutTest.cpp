@@ -222,4 +222,45 @@ TEST(DialogLayoutTest, EveryLabelOfBothDialogsHoldsItsText) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
+// Moved to a monitor of another resolution, the dialog is laid out again from its template,
+// which narrows its labels to their widths in dialog units: they are widened again after.
+// Wine sends no WM_DPICHANGED; the test sends it as the system does and narrows a label
+// itself.
+TEST(DialogLayoutTest, ALabelIsWidenedAgainAfterAChangeOfResolution) {
+    CTestDialog dlg([](CTestDialog& self) {
+        HWND hDlg = self.GetSafeHwnd();
+        HWND hLabel = nullptr;
+        for (HWND hChild = ::GetWindow(hDlg, GW_CHILD); hChild != nullptr && hLabel == nullptr;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+            wchar_t szText[16] = {};
+            ::GetWindowTextW(hChild, szText, 16);
+            if (std::wstring(szText) == L"Stop Bits:") {
+                hLabel = hChild;
+            }
+        }
+        ASSERT_NE(hLabel, nullptr);
+        SIZE size{};
+        {
+            const CWindowFontDc dc(hLabel);
+            ::GetTextExtentPoint32W(dc.Get(), L"Stop Bits:", 10, &size);
+        }
+        RECT rcLabel = WindowRect(hLabel);
+        ::SetWindowPos(hLabel, nullptr, 0, 0, size.cx / 2, rcLabel.bottom - rcLabel.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const int nDpi = DisplayDpi(hDlg);
+        RECT rcDialog = WindowRect(hDlg);
+        ::SendMessageW(hDlg, WM_DPICHANGED, MAKEWPARAM(nDpi, nDpi),
+                       reinterpret_cast<LPARAM>(&rcDialog));
+        EXPECT_TRUE(CTestDialog::WaitFor([&] {
+            RECT rcClient{};
+            ::GetClientRect(hLabel, &rcClient);
+            return rcClient.right >= size.cx;
+        }));
+        rcLabel = WindowRect(hLabel);
+        std::printf("  %d dpi  \"Stop Bits:\" after WM_DPICHANGED: label %ld px, text %ld px\n",
+                    ExpectedDpi(), rcLabel.right - rcLabel.left, size.cx);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
 } // namespace
