@@ -13,8 +13,8 @@ bool IsOneLineLabel(HWND hControl) {
     return ::lstrcmpiW(szClass, L"Static") == 0 && (style & SS_TYPEMASK) == SS_LEFTNOWORDWRAP;
 }
 
-} // namespace
-
+// The width the label's text takes as the label draws it, in its own font; -1 for a window
+// that is not a one-line label, or has no text.
 int LabelTextWidth(HWND hControl) {
     if (!IsOneLineLabel(hControl)) {
         return -1;
@@ -39,6 +39,8 @@ int LabelTextWidth(HWND hControl) {
     }
     return static_cast<int>(rc.right - rc.left);
 }
+
+} // namespace
 
 void WidenClippedLabels(HWND hDlg) {
     for (HWND hChild = ::GetWindow(hDlg, GW_CHILD); hChild != nullptr;
