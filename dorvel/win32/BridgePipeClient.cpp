@@ -1,8 +1,8 @@
 #include "dorvel/win32/BridgePipeClient.h"
 
-CBridgePipeClient::CBridgePipeClient(CUniqueHandle hPipe)
+CBridgePipeClient::CBridgePipeClient(CUniqueHandle hPipe, std::uint64_t nHandle)
     : m_hPipe(std::move(hPipe)), m_hWritten(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_bClosed(!m_read.IsValid() || !m_hWritten.IsValid()) {
+      m_bClosed(!m_read.IsValid() || !m_hWritten.IsValid()), m_drops(nHandle) {
     m_bGreetingUnread = StartWrite(PipeInputReport{kPipeGreeting}, 1);
 }
 
@@ -54,6 +54,8 @@ void CBridgePipeClient::PumpWrites() {
         DWORD nBytes = 0;
         if (!::GetOverlappedResult(m_hPipe.Get(), &m_dqUnread.front().overlapped, &nBytes, FALSE)) {
             m_bHungUp = true;
+        } else if (!m_bGreetingUnread) {
+            m_drops.SeeRead();
         }
         m_dqUnread.pop_front();
         m_bGreetingUnread = false;
