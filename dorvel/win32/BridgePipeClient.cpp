@@ -21,6 +21,9 @@ void CBridgePipeClient::Deliver(const PipeInputReport& report) {
     if (Gone()) {
         return;
     }
+    // What the handle has read meanwhile no longer counts: a burst of reports is
+    // delivered in one go, and a node drops only what finds it full.
+    PumpWrites();
     // The greeting, until read, is no report of the handle's queue.
     const std::size_t nGreeting = m_bGreetingUnread ? 1 : 0;
     if (m_dqUnread.size() - nGreeting >= kHandleQueueReports) {

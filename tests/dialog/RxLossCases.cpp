@@ -29,8 +29,9 @@ const LossCase kLossCases[] = {
     // About a second of a full-speed bridge's reports, read as they come.
     {"AStreamAtTheBridgesRateLosesNothing", {}, 31 * 1000, false, kTitle},
     // More than the reader's queue of 8192 reports and the bridge's 63 hold, from a bridge
-    // that sends them as fast as they come.
-    {"AReaderHeldBehindAFullQueueFindsTheBridgeFull", {"--flood"}, 31 * 9000, true, kLostTitle},
+    // that sends them as fast as they come, while the window answers nothing: the bridge
+    // drops reports for the reader, whether the flood outruns it or its queue fills.
+    {"AFloodWhileTheWindowIsHeldUpLosesReports", {"--flood"}, 31 * 9000, true, kLostTitle},
 };
 
 class RxLossTest : public CDialogCase, public testing::WithParamInterface<LossCase> {};
