@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // from an empty one.
 constexpr std::size_t kHidrawQueueReports = 63;
 
-class QueueTest : public CBridgeFixture {
+class CQueueFixture : public CBridgeFixture {
 protected:
     // The "dropped N on handle K" lines' sums by handle, until they reach nExpected in all
     // or no line comes for quiet. Lines of any other shape do not count.
@@ -53,11 +53,27 @@ protected:
 
 using Drops = std::map<std::uint64_t, std::uint64_t>;
 
+// A loopback bridge and two handles on it, numbered 1 and 2 in its log as they were
+// opened.
+class QueueTest : public CQueueFixture {
+protected:
+    void SetUp() override {
+        m_pBridge = &AddBridge(EUartKind::Loopback);
+        m_hFirst = OpenAt(0);
+        m_hSecond = OpenAt(0);
+        ASSERT_NE(m_hFirst, nullptr);
+        ASSERT_NE(m_hSecond, nullptr);
+    }
+
+    CInProcessBridge* m_pBridge = nullptr;
+    void* m_hFirst = nullptr;
+    void* m_hSecond = nullptr;
+};
+
 TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
-    CInProcessBridge& bridge = AddBridge(EUartKind::Loopback);
-    void* hStalled = OpenAt(0);
-    void* hReader = OpenAt(0);
-    ASSERT_NE(hReader, nullptr);
+    CInProcessBridge& bridge = *m_pBridge;
+    void* hStalled = m_hFirst;
+    void* hReader = m_hSecond;
     constexpr std::size_t kReports = 100;
     const std::vector<std::uint8_t> vBytes = CountingBytes(31 * kReports);
     const std::vector<OutputReport> vOutput = SplitIntoOutputReports(vBytes);
@@ -95,10 +111,9 @@ TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
 // the while and the receive handle loses nothing, so the log has no drop to tell, not even
 // when the handles close.
 TEST_F(QueueTest, AConnectionWhoseTransmitHandleNeverReadsLogsNoDrop) {
-    CInProcessBridge& bridge = AddBridge(EUartKind::Loopback);
-    void* hTx = OpenAt(0);
-    void* hRx = OpenAt(0);
-    ASSERT_NE(hRx, nullptr);
+    CInProcessBridge& bridge = *m_pBridge;
+    void* hTx = m_hFirst;
+    void* hRx = m_hSecond;
     constexpr std::size_t kReports = 200;
     const std::vector<std::uint8_t> vBytes = CountingBytes(31 * kReports);
     std::thread writer([&] {
@@ -120,10 +135,9 @@ TEST_F(QueueTest, AConnectionWhoseTransmitHandleNeverReadsLogsNoDrop) {
 // A receive handle that read, then stopped (its program stopped, say) while the bridge went
 // on: its drops are told under its number, and the transmit handle's never.
 TEST_F(QueueTest, AStoppedReadersDropsAreToldByItsNumber) {
-    CInProcessBridge& bridge = AddBridge(EUartKind::Loopback);
-    void* hTx = OpenAt(0);
-    void* hRx = OpenAt(0);
-    ASSERT_NE(hRx, nullptr);
+    CInProcessBridge& bridge = *m_pBridge;
+    void* hTx = m_hFirst;
+    void* hRx = m_hSecond;
     ASSERT_NO_FATAL_FAILURE(ReadOnce(hTx, hRx));
     constexpr std::size_t kReports = 100;
     for (const OutputReport& output : SplitIntoOutputReports(CountingBytes(31 * kReports))) {
@@ -150,7 +164,7 @@ void PrintTo(const FloodCase& floodCase, std::ostream* pOut) {
     *pOut << floodCase.name;
 }
 
-class FloodTest : public QueueTest, public testing::WithParamInterface<FloodCase> {};
+class FloodTest : public CQueueFixture, public testing::WithParamInterface<FloodCase> {};
 
 // Flooding, the bridge sends what arrives at once, as many reports as it fills: faster
 // than any real bridge, and more than a handle that has not read meanwhile can hold. The

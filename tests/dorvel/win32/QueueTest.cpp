@@ -11,7 +11,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using QueueTest = CBridgeTest;
+// A loopback bridge and two handles on it, numbered 1 and 2 in its log as they were
+// opened.
+class QueueTest : public CBridgeTest {
+protected:
+    void SetUp() override {
+        m_pBridge = &Attach("a");
+        m_hFirst = OpenAt(0);
+        m_hSecond = OpenAt(0);
+        ASSERT_NE(m_hFirst, nullptr);
+        ASSERT_NE(m_hSecond, nullptr);
+    }
+
+    CChildProcess* m_pBridge = nullptr;
+    void* m_hFirst = nullptr;
+    void* m_hSecond = nullptr;
+};
 
 // 31 bytes that tell report n apart from every other of the test.
 std::vector<std::uint8_t> Payload(int nReport) {
@@ -53,11 +68,9 @@ Drops DroppedWhenTold(CChildProcess& bridge, std::uint64_t nDrops) {
 
 TEST_F(QueueTest, HandleThatDoesNotReadKeeps63AndLosesTheRest) {
     constexpr int kReports = 100;
-    CChildProcess& bridge = Attach("a");
-    void* hIdle = OpenAt(0);
-    void* hBusy = OpenAt(0);
-    ASSERT_NE(hIdle, nullptr);
-    ASSERT_NE(hBusy, nullptr);
+    CChildProcess& bridge = *m_pBridge;
+    void* hIdle = m_hFirst;
+    void* hBusy = m_hSecond;
     // The busy handle reads each report before it writes the next, so the loopback sends
     // each payload back as one report of its own.
     for (int n = 0; n < kReports; ++n) {
@@ -88,11 +101,9 @@ TEST_F(QueueTest, HandleThatDoesNotReadKeeps63AndLosesTheRest) {
 // when the handles close.
 TEST_F(QueueTest, AConnectionWhoseTransmitHandleNeverReadsLogsNoDrop) {
     constexpr int kReports = 100;
-    CChildProcess& bridge = Attach("a");
-    void* hTx = OpenAt(0);
-    void* hRx = OpenAt(0);
-    ASSERT_NE(hTx, nullptr);
-    ASSERT_NE(hRx, nullptr);
+    CChildProcess& bridge = *m_pBridge;
+    void* hTx = m_hFirst;
+    void* hRx = m_hSecond;
     for (int n = 0; n < kReports; ++n) {
         ASSERT_EQ(WriteReport(hTx, OutputReport(Payload(n))), ERROR_SUCCESS);
         ASSERT_EQ(ReadReport(hRx, 5s).vBytes.size(), 33u) << "report " << n;
@@ -111,11 +122,9 @@ TEST_F(QueueTest, AConnectionWhoseTransmitHandleNeverReadsLogsNoDrop) {
 // on: its drops are told under its number, and the transmit handle's never.
 TEST_F(QueueTest, AStoppedReadersDropsAreToldByItsNumber) {
     constexpr int kReports = 100;
-    CChildProcess& bridge = Attach("a");
-    void* hTx = OpenAt(0);
-    void* hRx = OpenAt(0);
-    ASSERT_NE(hTx, nullptr);
-    ASSERT_NE(hRx, nullptr);
+    CChildProcess& bridge = *m_pBridge;
+    void* hTx = m_hFirst;
+    void* hRx = m_hSecond;
     ASSERT_EQ(WriteReport(hTx, OutputReport("first")), ERROR_SUCCESS);
     ASSERT_EQ(ReadReport(hRx, 5s).vBytes, InputReport("first"));
     for (int n = 0; n < kReports; ++n) {
@@ -126,11 +135,8 @@ TEST_F(QueueTest, AStoppedReadersDropsAreToldByItsNumber) {
 }
 
 TEST_F(QueueTest, HandleThatReadsAgainGetsNewReports) {
-    Attach("a");
-    void* hIdle = OpenAt(0);
-    void* hBusy = OpenAt(0);
-    ASSERT_NE(hIdle, nullptr);
-    ASSERT_NE(hBusy, nullptr);
+    void* hIdle = m_hFirst;
+    void* hBusy = m_hSecond;
     for (int n = 0; n < 70; ++n) {
         ASSERT_EQ(WriteReport(hBusy, OutputReport(Payload(n))), ERROR_SUCCESS);
         ASSERT_EQ(ReadReport(hBusy, 5s).vBytes.size(), 33u);
