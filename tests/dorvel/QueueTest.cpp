@@ -19,7 +19,7 @@ constexpr std::size_t kHidrawQueueReports = 63;
 class CQueueFixture : public CBridgeFixture {
 protected:
     // The "dropped N on handle K" lines' sums by handle, until they reach nExpected in all
-    // or no line comes for quiet. Lines of any other shape do not count.
+    // or no line comes for quiet; a drop line that names no handle counts under 0.
     static std::map<std::uint64_t, std::uint64_t>
     DroppedByHandle(CInProcessBridge& bridge, std::uint64_t nExpected,
                     std::chrono::milliseconds quiet = 1s) {
@@ -33,9 +33,9 @@ protected:
             unsigned long long nDrops = 0;
             unsigned long long nHandle = 0;
             int nEnd = 0;
-            if (std::sscanf(event->c_str(), "dropped %llu on handle %llu%n", &nDrops, &nHandle,
-                            &nEnd) == 2 &&
-                static_cast<std::size_t>(nEnd) == event->size()) {
+            const int nFields = std::sscanf(event->c_str(), "dropped %llu on handle %llu%n",
+                                            &nDrops, &nHandle, &nEnd);
+            if (nFields == 1 || (nFields == 2 && static_cast<std::size_t>(nEnd) == event->size())) {
                 drops[nHandle] += nDrops;
                 nSum += nDrops;
             }

@@ -35,14 +35,15 @@ std::vector<std::uint8_t> Payload(int nReport) {
     return vPayload;
 }
 
-// The sums of the bridge's "dropped N on handle K" lines so far, by handle.
+// The sums of the bridge's "dropped N on handle K" lines so far, by handle; a drop line
+// that names no handle counts under 0.
 using Drops = std::map<std::uint64_t, std::uint64_t>;
 Drops DroppedSoFar(CChildProcess& bridge) {
     Drops drops;
     for (const std::string& strLine : bridge.Lines()) {
         unsigned long long nDrops = 0;
         unsigned long long nHandle = 0;
-        if (std::sscanf(strLine.c_str(), "dropped %llu on handle %llu", &nDrops, &nHandle) == 2) {
+        if (std::sscanf(strLine.c_str(), "dropped %llu on handle %llu", &nDrops, &nHandle) >= 1) {
             drops[nHandle] += nDrops;
         }
     }
