@@ -89,6 +89,7 @@ private:
     Notices m_notices;
     // Cleared by the owner to end the loop; the reader reads it before every read.
     std::atomic<bool> m_bRunning{false};
+    // Written by the reader after each take, zeroed by Start before the reader exists.
     std::atomic<std::uint64_t> m_nOverruns{0};
     CWakeEvent m_wake;
     CRxQueue m_queue;
