@@ -44,4 +44,7 @@ inline constexpr std::array kStringTable{
     StringResource{IDS_RX_NO_MEMORY_TO_COPY,
                    u"Not enough memory to copy the RX list: nothing was copied. Save RX As "
                    u"writes it to a file instead."},
+    StringResource{IDS_LOAD_DLL_REASON, u"%1 cannot be loaded: %2"},
+    StringResource{IDS_LOAD_ERROR_CODE, u"error %1, %2"},
+    StringResource{IDS_LOAD_ERROR_MACHINES, u"The library is built for %1, the program for %2."},
 };
