@@ -50,4 +50,7 @@ inline constexpr std::array kStringTable{
     StringResource{IDS_RX_OVERRUN_TRACE,
                    u"RX overrun %1: the bridge's input buffer was found full, so input reports "
                    u"may have been lost\r\n"},
+    StringResource{IDS_LOAD_DLL_REASON, u"%1 cannot be loaded: %2"},
+    StringResource{IDS_LOAD_ERROR_CODE, u"error %1, %2"},
+    StringResource{IDS_LOAD_ERROR_MACHINES, u"The library is built for %1, the program for %2."},
 };
