@@ -97,6 +97,8 @@ public:
     void Close(CloseWay way);
     // Whether the dialog's window is shown.
     bool IsOpen();
+    // The dialog window's title, as the window manager shows it.
+    std::u16string Title();
 
 private:
     struct CImpl;

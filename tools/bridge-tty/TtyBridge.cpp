@@ -129,6 +129,7 @@ void CTtyBridge::TakeReports() {
             m_nDropped += m_backlog.Append(RxPayloadOf(report));
         }
     }
+    TellOverruns();
     if (m_bReaderGone.load()) {
         m_bGone = true;
     }
@@ -215,6 +216,7 @@ bool CTtyBridge::Configure(const PtyLineSettings& settings) {
 bool CTtyBridge::Connect() {
     m_bReaderGone = false;
     m_bGone = false;
+    m_nOverrunsTold = 0;
     if (!m_reader.Start(m_connection.RxHandle(), {[this] { m_wake.Signal(); },
                                                   [this] {
                                                       m_bReaderGone = true;
@@ -265,4 +267,14 @@ void CTtyBridge::TellDrops(bool bNow) {
     m_output.fnEvent("dropped " + std::to_string(m_nDropped));
     m_nDroppedTold = m_nDropped;
     m_nextDropLine = Clock::now() + kDropLineInterval;
+}
+
+// A line each time the reader found the bridge's buffer full: the bridge may have dropped
+// input reports before they were read, bytes that neither the terminal nor the backlog's
+// count will ever see. A reader that stays behind for a while finds it full once.
+void CTtyBridge::TellOverruns() {
+    for (const std::uint64_t nOverruns = m_reader.Overruns(); m_nOverrunsTold < nOverruns;
+         ++m_nOverrunsTold) {
+        m_output.fnEvent("overrun");
+    }
 }

@@ -268,3 +268,8 @@ bool CDialogDriver::IsOpen() {
     const QWidget* window = m_pImpl->dialog.GetWidget();
     return window != nullptr && window->isVisible();
 }
+
+std::u16string CDialogDriver::Title() {
+    const QWidget* window = m_pImpl->dialog.GetWidget();
+    return window != nullptr ? window->windowTitle().toStdU16String() : std::u16string{};
+}

@@ -310,3 +310,7 @@ bool CDialogDriver::IsOpen() {
     HWND hDlg = m_pImpl->Dialog();
     return hDlg != nullptr && ::IsWindow(hDlg) != FALSE && ::IsWindowVisible(hDlg) != FALSE;
 }
+
+std::u16string CDialogDriver::Title() {
+    return WindowText(m_pImpl->Dialog());
+}
