@@ -14,7 +14,7 @@ bool CBridgeConnection::Open(int nPosition) {
         return false;
     }
     // The receive handle keeps as many reports as the system allows while the reader is
-    // away: the maker's library leaves Windows' driver at its 32.
+    // away, whatever the library asked for: Windows' driver keeps 32 unless asked.
     RaiseInputBuffers(hRx);
     m_hTxDevice = hTx;
     m_hRxDevice = hRx;
