@@ -1,5 +1,6 @@
 #include "app/TavrinDlg.h"
 
+#include "platform/DebugTrace.h"
 #include "platform/MessageBox.h"
 #include "platform/Module.h"
 #include "platform/StringTable.h"
@@ -13,6 +14,9 @@ BOOL CTavrinDlg::BindBridgeLibrary() {
     case BridgeBinding::Bound:
         return TRUE;
     case BridgeBinding::NoLibrary:
+        // The box's text is the same whatever the reason; the trace says which, for the one
+        // who looks (a missing file, a damaged one, one built for another processor).
+        OutputDebugStringW(FormatString(IDS_LOAD_DLL_REASON, {path, GetLastLoadError()}) + u"\r\n");
         AfxMessageBox(LoadString(IDS_LOAD_DLL_FAILED), MB_OK, 0);
         return FALSE;
     case BridgeBinding::MissingFunction:

@@ -1,7 +1,11 @@
 #include "app/TavrinDlg.h"
 
+#include "platform/DebugTrace.h"
 #include "platform/Messages.h"
+#include "platform/StringTable.h"
 #include "platform/Timer.h"
+
+#include <string>
 
 namespace {
 // While reports come faster than the dialog takes them, as from a flood, it takes them
@@ -14,6 +18,9 @@ constexpr UINT kRxBacklogMs = 10;
 } // namespace
 
 void CTavrinDlg::StartReader() {
+    // A new connection starts with nothing lost.
+    m_nRxOverrunsTold = 0;
+    RestoreTitle();
     // The reader's news reaches the dialog as posted messages; a message that arrives
     // after the dialog has gone is dropped.
     const unsigned nConnection = m_connection.Number();
@@ -27,6 +34,32 @@ void CTavrinDlg::DrainRxQueue() {
     m_reader.TakeAll(m_vRxTaken);
     for (const DataReport& report : m_vRxTaken) {
         SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+    }
+    TellRxOverruns();
+}
+
+// What the bridge's buffer dropped before the reader came is gone for good, and nothing
+// in the RX list shows where. The stream goes on, so a box, which would come back with
+// every overrun, is no way to say it: the title says it until the next Start.
+void CTavrinDlg::TellRxOverruns() {
+    const std::uint64_t nOverruns = m_reader.Overruns();
+    if (nOverruns == m_nRxOverrunsTold) {
+        return;
+    }
+    m_nRxOverrunsTold = nOverruns;
+    const std::string strCount = std::to_string(nOverruns);
+    OutputDebugStringW(
+        FormatString(IDS_RX_OVERRUN_TRACE, {std::u16string(strCount.begin(), strCount.end())}));
+    if (m_strTitleBeforeLoss.empty()) {
+        m_strTitleBeforeLoss = GetWindowText();
+        SetWindowText(FormatString(IDS_RX_LOST_TITLE, {m_strTitleBeforeLoss}));
+    }
+}
+
+void CTavrinDlg::RestoreTitle() {
+    if (!m_strTitleBeforeLoss.empty()) {
+        SetWindowText(m_strTitleBeforeLoss);
+        m_strTitleBeforeLoss.clear();
     }
 }
 

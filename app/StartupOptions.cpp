@@ -1,36 +1,19 @@
 #include "app/StartupOptions.h"
 
+#include "platform/WindowSystemOptions.h"
+
 #include "res/Resource.h"
 #include "res/ResourceTypes.h"
 #include "res/Usage.h"
 
-#include <array>
 #include <cstdio>
 #include <string_view>
 
 namespace {
 
-// The options that QGuiApplication and QApplication take out of the command line
-// themselves; Qt accepts each with one dash or two.
-struct QtOption {
-    std::string_view name;
-    bool bTakesValue;
-};
-
-constexpr std::array kQtOptions{
-    QtOption{"platform", true},        QtOption{"platformpluginpath", true},
-    QtOption{"platformtheme", true},   QtOption{"plugin", true},
-    QtOption{"qwindowgeometry", true}, QtOption{"qwindowicon", true},
-    QtOption{"qwindowtitle", true},    QtOption{"session", true},
-    QtOption{"display", true},         QtOption{"geometry", true},
-    QtOption{"style", true},           QtOption{"stylesheet", true},
-    QtOption{"reverse", false},        QtOption{"widgetcount", false},
-    QtOption{"nograb", false},         QtOption{"dograb", false},
-    QtOption{"sync", false},           QtOption{"qmljsdebugger", false},
-};
-
-// The Qt option that arg names, or null. "-style=fusion" carries its value along.
-const QtOption* FindQtOption(std::string_view arg, bool& bValueAttached) {
+// The window system's option that arg names, or null. "-style=fusion" carries its value
+// along.
+const WindowSystemOption* FindWindowSystemOption(std::string_view arg, bool& bValueAttached) {
     if (arg.starts_with("--")) {
         arg.remove_prefix(2);
     } else if (arg.starts_with("-")) {
@@ -41,7 +24,7 @@ const QtOption* FindQtOption(std::string_view arg, bool& bValueAttached) {
     const std::size_t nEquals = arg.find('=');
     bValueAttached = nEquals != std::string_view::npos;
     const std::string_view name = arg.substr(0, nEquals);
-    for (const QtOption& option : kQtOptions) {
+    for (const WindowSystemOption& option : WindowSystemOptions()) {
         if (option.name == name) {
             return &option;
         }
@@ -66,8 +49,9 @@ StartupRequest ReadStartupOptions(std::span<const char* const> args) {
             if (request.eAction != EStartup::PrintHelp) {
                 request.eAction = EStartup::PrintVersion;
             }
-        } else if (const QtOption* pQt = FindQtOption(arg, bValueAttached)) {
-            if (pQt->bTakesValue && !bValueAttached) {
+        } else if (const WindowSystemOption* pOption =
+                       FindWindowSystemOption(arg, bValueAttached)) {
+            if (pOption->bTakesValue && !bValueAttached) {
                 if (i + 1 >= args.size()) {
                     return Refuse(std::string(arg) + " needs a value");
                 }

@@ -12,8 +12,8 @@ struct StartupRequest {
     std::string strError; // for Refuse: what is wrong, in one line
 };
 
-// args are the arguments after the program name. Qt's own options, with their values,
-// are left for Qt to take.
+// args are the arguments after the program name. The window system's own options (Qt's on
+// Linux, none on Windows), with their values, are left for it to take.
 StartupRequest ReadStartupOptions(std::span<const char* const> args);
 
 // The About box's version text, from its template: what --version prints.

@@ -13,6 +13,7 @@
 
 #include "res/Resource.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ private:
     void StopReader();
     // Applies every queued input report to the RX list.
     void DrainRxQueue();
+    // Tells of the reader's overruns since the last look: in the trace each time, in the
+    // title once a connection.
+    void TellRxOverruns();
+    // The title as it was before it told of lost reports.
+    void RestoreTitle();
     void TakeRxReports();
     // The RX list's context menu: copy and save what was received.
     void SetUpRxMenu();
@@ -101,6 +107,10 @@ private:
     bool m_bExportingRx = false;
     // The reports of the latest take from the reader; kept to reuse their storage.
     std::vector<DataReport> m_vRxTaken;
+    // The reader's overruns this connection that the trace has told.
+    std::uint64_t m_nRxOverrunsTold = 0;
+    // The title before it said that reports may have been lost; empty while it does not.
+    std::u16string m_strTitleBeforeLoss;
 
     CBridgeLibrary m_library;
     CBridgeConnection m_connection{m_library};

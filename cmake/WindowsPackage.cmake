@@ -31,7 +31,10 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # The installer: a Start-menu entry for the program, an uninstaller, and no change to PATH.
+# The entry's target is the program in the installation's folder itself, where the install
+# rules put it (CPack's NSIS generator would otherwise look for it in a bin folder).
 set(CPACK_PACKAGE_EXECUTABLES Tavrin Tavrin)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME Tavrin)
 set(CPACK_NSIS_PACKAGE_NAME Tavrin)
 set(CPACK_NSIS_MODIFY_PATH OFF)

@@ -37,8 +37,8 @@ std::size_t MeasureInputReportCost() {
     return static_cast<std::size_t>(nUnread);
 }
 
-CBridgeClient::CBridgeClient(CUniqueFd fd, std::size_t nPacketCost)
-    : m_fd(std::move(fd)), m_nPacketCost(nPacketCost) {
+CBridgeClient::CBridgeClient(CUniqueFd fd, std::size_t nPacketCost, std::uint64_t nHandle)
+    : m_fd(std::move(fd)), m_nPacketCost(nPacketCost), m_drops(nHandle) {
     const int nBuffer = SendBufferFor(nPacketCost);
     ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_SNDBUF, &nBuffer, sizeof(nBuffer));
     // A read of 0 bytes is either an empty packet or the handle's close. With the sender's
@@ -57,15 +57,25 @@ std::size_t CBridgeClient::UnreadReports() const {
 }
 
 void CBridgeClient::Deliver(std::span<const std::uint8_t> report) {
-    if (UnreadReports() >= kHandleQueueReports) {
+    const std::size_t nUnread = UnreadReports();
+    if (nUnread >= kHandleQueueReports) {
         m_drops.Count();
         return;
     }
     const ssize_t nSent =
         ::send(m_fd.Get(), report.data(), report.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (nSent >= 0) {
+        // A closed handle's socket holds nothing unread either, but then the send fails: a
+        // handle that closed without reading is never taken for a reader.
+        if (nUnread < m_nDelivered) {
+            m_drops.SeeRead();
+        }
+        ++m_nDelivered;
+        return;
+    }
     // A handle that has gone away is noticed by the event loop's hang-up; only a full
     // socket counts as a drop.
-    if (nSent < 0 && (errno == EAGAIN || errno == ENOBUFS)) {
+    if (errno == EAGAIN || errno == ENOBUFS) {
         m_drops.Count();
     }
 }

@@ -24,13 +24,14 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // nPacketCost: what one unread input report costs the socket's send buffer, measured
-    // once (see MeasureInputReportCost).
-    CBridgeClient(CUniqueFd fd, std::size_t nPacketCost);
+    // once (see MeasureInputReportCost). nHandle: the handle's number in the log.
+    CBridgeClient(CUniqueFd fd, std::size_t nPacketCost, std::uint64_t nHandle);
 
     int Fd() const { return m_fd.Get(); }
 
     // Queues one input report for the handle; drops and counts it when the handle already
-    // holds kHandleQueueReports unread ones. Never blocks.
+    // holds kHandleQueueReports unread ones. Never blocks. A handle holding fewer unread
+    // reports than it was sent has read some: from then on its drops are told.
     void Deliver(std::span<const std::uint8_t> report);
 
     enum class EReceive { Packet, Empty, Closed };
@@ -51,6 +52,7 @@ private:
     CUniqueFd m_fd;
     std::size_t m_nPacketCost;
     bool m_bTellsEmptyPackets = false;
+    std::uint64_t m_nDelivered = 0; // input reports sent to the handle
     CDropTally m_drops;
 };
 

@@ -157,7 +157,8 @@ void CVirtualBridge::AcceptHandles() {
             }
             return;
         }
-        m_vClients.push_back(std::make_unique<CBridgeClient>(std::move(fd), m_nPacketCost));
+        m_vClients.push_back(
+            std::make_unique<CBridgeClient>(std::move(fd), m_nPacketCost, ++m_nOpenedHandles));
         m_sinks.Event("open");
     }
 }

@@ -68,5 +68,7 @@ private:
     std::string m_strName;
     std::size_t m_nPacketCost;
     std::vector<std::unique_ptr<CBridgeClient>> m_vClients;
+    // Handles opened so far: the last one's number in the log.
+    std::uint64_t m_nOpenedHandles = 0;
     std::atomic<std::uint64_t> m_nDroppedPackets{0};
 };

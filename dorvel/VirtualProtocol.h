@@ -17,6 +17,10 @@
 //
 // Reply: byte 0 is 1 when the bridge took the request and 0 when it refused it; a feature
 // read then carries the report.
+//
+// Whether a handle reads needs no packet: the bridge sees its input reports taken (the
+// socket's unread bytes shrink, a pipe's write completes), so a handle that only writes,
+// whatever library opened it, is told apart from a reader that lost reports.
 
 #include <array>
 #include <cstddef>

@@ -26,5 +26,7 @@ HMODULE LoadModule(std::u16string_view path);
 using ModuleProc = void (*)();
 ModuleProc GetModuleProc(HMODULE hModule, const char* name);
 
-// Why the last LoadModule failed, in the system's words.
+// Why the last LoadModule on this thread failed, in the system's words: dlerror()'s text
+// on Linux; on Windows the error code and FormatMessage's text, and for a library built for
+// another processor (ERROR_BAD_EXE_FORMAT) the library's machine and the program's.
 std::u16string GetLastLoadError();

@@ -38,6 +38,13 @@ inline constexpr int IDS_RX_SAVE_CREATE_FAILED = 237;
 inline constexpr int IDS_RX_SAVE_WRITE_FAILED = 238;
 inline constexpr int IDS_RX_SAVE_RENAME_FAILED = 239;
 inline constexpr int IDS_RX_NO_MEMORY_TO_COPY = 240;
+inline constexpr int IDS_RX_LOST_TITLE = 250;
+inline constexpr int IDS_RX_OVERRUN_TRACE = 251;
+// The debug trace's line when the companion library cannot be loaded, and on Windows the
+// parts of its reason.
+inline constexpr int IDS_LOAD_DLL_REASON = 252;
+inline constexpr int IDS_LOAD_ERROR_CODE = 253;
+inline constexpr int IDS_LOAD_ERROR_MACHINES = 254;
 
 // Commands of the RX list's context menu.
 inline constexpr int ID_RX_COPY = 32771;

@@ -44,4 +44,13 @@ inline constexpr std::array kStringTable{
     StringResource{IDS_RX_NO_MEMORY_TO_COPY,
                    u"Not enough memory to copy the RX list: nothing was copied. Save RX As "
                    u"writes it to a file instead."},
+    // The window's title once a read found the bridge's buffer full: %1 is the title.
+    StringResource{IDS_RX_LOST_TITLE, u"%1 - reports may have been lost"},
+    // The debug trace of each time: %1 counts them since Start.
+    StringResource{IDS_RX_OVERRUN_TRACE,
+                   u"RX overrun %1: the bridge's input buffer was found full, so input reports "
+                   u"may have been lost\r\n"},
+    StringResource{IDS_LOAD_DLL_REASON, u"%1 cannot be loaded: %2"},
+    StringResource{IDS_LOAD_ERROR_CODE, u"error %1, %2"},
+    StringResource{IDS_LOAD_ERROR_MACHINES, u"The library is built for %1, the program for %2."},
 };

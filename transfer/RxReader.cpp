@@ -1,6 +1,9 @@
 #include "transfer/RxReader.h"
 
+#include "platform/InputBuffers.h"
+
 #include "transfer/NoticePacing.h"
+#include "transfer/OverrunWatch.h"
 #include "transfer/ReaderPacing.h"
 
 #include <algorithm>
@@ -24,6 +27,7 @@ bool CRxReader::Start(HANDLE hRxDevice, Notices notices) {
     m_notices = std::move(notices);
     m_wake.Reset();
     m_queue.Open();
+    m_nOverruns = 0;
     m_bRunning = true;
     m_pThread = AfxBeginThread(&CRxReader::ReaderThreadProc, this);
     if (!m_pThread) {
@@ -39,7 +43,8 @@ bool CRxReader::Start(HANDLE hRxDevice, Notices notices) {
 // any wait; each wake-up's reports are queued for the owner, so the reader is back at the
 // node at once whatever the owner does. With a notice interval, a notice the owner is owed
 // waits for its time (CNoticePacing), and the read or the pause before it ends when it is
-// due.
+// due. Each run of reports taken before the handle is found empty again is watched for a
+// full buffer (COverrunWatch).
 UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
     using Clock = CNoticePacing::Clock;
     auto* pReader = static_cast<CRxReader*>(pParam);
@@ -50,27 +55,34 @@ UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
     const bool bMessages = pReader->m_pause.count() > 0 && IsMessageHandle(pReader->m_hRxDevice);
     CReaderPacing pacing(pReader->m_pause, Clock::now());
     CNoticePacing notice(pReader->m_noticeInterval);
+    // Without a pause the reader never looks whether the handle emptied.
+    COverrunWatch watch(pReader->m_pause.count() > 0 ? InputBufferReports(pReader->m_hRxDevice)
+                                                     : 0);
     bool bAfterPause = false;
     while (pReader->m_bRunning) {
         batch.clear();
         ReportReadResult result = ReportReadResult::TimedOut;
         if (bAfterPause) {
             // Reports came on during the pause: they are taken without a wait for the first.
-            result = pReader->TakeWaiting(batch, bMessages);
+            result = pReader->TakeWaiting(batch, bMessages, watch);
         }
         if (batch.empty() && result == ReportReadResult::TimedOut) {
             result = ReadReport(pReader->m_hRxDevice, report, pReader->m_wake,
                                 notice.WaitLimitMs(Clock::now()));
             if (result == ReportReadResult::TimedOut) {
                 // Nothing more came before the owed notice was due.
+                watch.Waited();
                 pReader->Tell(notice, true);
                 bAfterPause = false;
                 continue;
             }
             if (result == ReportReadResult::Read) {
                 batch.push_back(report);
+                // The handle was found empty before this read, unless a batch's worth ended
+                // the last take; either way the run goes on from there.
+                watch.Took(1, false);
                 if (pReader->m_pause.count() > 0) {
-                    result = pReader->TakeWaiting(batch, bMessages);
+                    result = pReader->TakeWaiting(batch, bMessages, watch);
                 }
             }
         }
@@ -93,7 +105,8 @@ UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
     return 100;
 }
 
-ReportReadResult CRxReader::TakeWaiting(std::vector<DataReport>& batch, bool bMessages) {
+ReportReadResult CRxReader::TakeWaiting(std::vector<DataReport>& batch, bool bMessages,
+                                        COverrunWatch& watch) {
     ReportReadResult result = ReportReadResult::Read;
     while (result == ReportReadResult::Read && batch.size() < m_nBatchReports) {
         const std::size_t nBefore = batch.size();
@@ -102,7 +115,9 @@ ReportReadResult CRxReader::TakeWaiting(std::vector<DataReport>& batch, bool bMe
             ReadWaitingReports(m_hRxDevice, std::span(batch).subspan(nBefore), m_wake, bMessages);
         batch.resize(nBefore + waiting.nRead);
         result = waiting.result;
+        watch.Took(waiting.nRead, result == ReportReadResult::TimedOut);
     }
+    m_nOverruns = watch.Overruns();
     return result;
 }
 

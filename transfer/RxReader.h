@@ -6,9 +6,11 @@
 #include "transfer/RxQueue.h"
 
 class CNoticePacing;
+class COverrunWatch;
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,10 +35,11 @@ public:
 
     // With a pause, the reader takes every report the node holds at each wake-up and then
     // waits that long before it reads again, so that a steady stream wakes it and its owner
-    // once a pause, not once a report; the node's queue of 63 reports holds what comes
-    // meanwhile, 63 ms of a full-speed bridge. A source faster than a real bridge is read
-    // without pauses. Without a pause, the reader wakes for each report. A notice interval
-    // spaces the owner's notices (CNoticePacing); without one, the owner is told at once.
+    // once a pause, not once a report; the node's queue holds what comes meanwhile, 63 ms
+    // of a full-speed bridge on Linux, so the pause is well short of that (ReaderPause). A
+    // source faster than a real bridge is read without pauses. Without a pause, the reader
+    // wakes for each report. A notice interval spaces the owner's notices (CNoticePacing);
+    // without one, the owner is told at once.
     explicit CRxReader(std::size_t nQueueReports,
                        std::chrono::milliseconds pause = std::chrono::milliseconds(0),
                        std::chrono::milliseconds noticeInterval = std::chrono::milliseconds(0));
@@ -57,6 +60,11 @@ public:
     std::size_t Capacity() const { return m_queue.Capacity(); }
     // Owner's thread: every waiting report, oldest first, into taken.
     void TakeAll(std::vector<DataReport>& taken) { m_queue.TakeAll(taken); }
+    // Any thread. How many times since Start a wake-up found the handle's buffer full
+    // (COverrunWatch, with the handle's InputBufferReports): each time the handle may have
+    // dropped reports that were never read. Only a reader with a pause looks whether the
+    // handle emptied, so one without a pause finds none.
+    std::uint64_t Overruns() const { return m_nOverruns.load(); }
     // Owner's thread, after a take that found nothing: true when the queue is still empty,
     // and then the next report calls fnQueued.
     bool RequestNotice() { return m_queue.RequestNotice(); }
@@ -66,8 +74,10 @@ public:
 
 private:
     // Adds the reports the handle holds now to batch, up to a batch's worth, without
-    // waiting; Read when it may hold more, TimedOut when it was emptied.
-    ReportReadResult TakeWaiting(std::vector<DataReport>& batch, bool bMessages);
+    // waiting; Read when it may hold more, TimedOut when it was emptied. What it took
+    // counts in the run that watch follows.
+    ReportReadResult TakeWaiting(std::vector<DataReport>& batch, bool bMessages,
+                                 COverrunWatch& watch);
     // One wake-up's reports, queued in order; the notice they make owed is told later.
     void QueueBatch(const std::vector<DataReport>& batch, CNoticePacing& notice);
     // Tells the owner of queued reports when an owed notice is due, or owed at all (bForce).
@@ -80,6 +90,8 @@ private:
     Notices m_notices;
     // Cleared by the owner to end the loop; the reader reads it before every read.
     std::atomic<bool> m_bRunning{false};
+    // Written by the reader after each take, zeroed by Start before the reader exists.
+    std::atomic<std::uint64_t> m_nOverruns{0};
     CWakeEvent m_wake;
     CRxQueue m_queue;
     // Last, so that the thread is joined before the rest goes.

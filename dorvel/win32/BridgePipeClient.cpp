@@ -1,8 +1,8 @@
 #include "dorvel/win32/BridgePipeClient.h"
 
-CBridgePipeClient::CBridgePipeClient(CUniqueHandle hPipe)
+CBridgePipeClient::CBridgePipeClient(CUniqueHandle hPipe, std::uint64_t nHandle)
     : m_hPipe(std::move(hPipe)), m_hWritten(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_bClosed(!m_read.IsValid() || !m_hWritten.IsValid()) {
+      m_bClosed(!m_read.IsValid() || !m_hWritten.IsValid()), m_drops(nHandle) {
     m_bGreetingUnread = StartWrite(PipeInputReport{kPipeGreeting}, 1);
 }
 
@@ -21,6 +21,9 @@ void CBridgePipeClient::Deliver(const PipeInputReport& report) {
     if (Gone()) {
         return;
     }
+    // What the handle has read meanwhile no longer counts: a burst of reports is
+    // delivered in one go, and a node drops only what finds it full.
+    PumpWrites();
     // The greeting, until read, is no report of the handle's queue.
     const std::size_t nGreeting = m_bGreetingUnread ? 1 : 0;
     if (m_dqUnread.size() - nGreeting >= kHandleQueueReports) {
@@ -54,6 +57,8 @@ void CBridgePipeClient::PumpWrites() {
         DWORD nBytes = 0;
         if (!::GetOverlappedResult(m_hPipe.Get(), &m_dqUnread.front().overlapped, &nBytes, FALSE)) {
             m_bHungUp = true;
+        } else if (!m_bGreetingUnread) {
+            m_drops.SeeRead();
         }
         m_dqUnread.pop_front();
         m_bGreetingUnread = false;

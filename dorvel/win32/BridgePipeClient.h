@@ -32,7 +32,8 @@ class CBridgePipeClient {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit CBridgePipeClient(CUniqueHandle hPipe);
+    // nHandle: the handle's number in the log.
+    CBridgePipeClient(CUniqueHandle hPipe, std::uint64_t nHandle);
     CBridgePipeClient(const CBridgePipeClient&) = delete;
     CBridgePipeClient& operator=(const CBridgePipeClient&) = delete;
     // Ends what is under way, then closes the instance: the handle's next read fails.
@@ -41,7 +42,9 @@ public:
     // Queues one input report for the handle; drops and counts it when the handle already
     // holds kHandleQueueReports unread ones. Never blocks.
     void Deliver(const PipeInputReport& report);
-    // Collects a write the handle has read and starts the next one.
+    // Collects the writes the handle has read. An input report read, not the greeting
+    // that the library reads when it opens the handle, shows that the handle reads: from
+    // then on its drops are told.
     void PumpWrites();
 
     // Starts a read of the handle's next message when none is under way and none waits.

@@ -182,7 +182,8 @@ void CVirtualBridge::AcceptHandles() {
     while (m_handles.Ready()) {
         CUniqueHandle hPipe = m_handles.Accept(strError);
         if (hPipe.IsValid()) {
-            m_vClients.push_back(std::make_unique<CBridgePipeClient>(std::move(hPipe)));
+            m_vClients.push_back(
+                std::make_unique<CBridgePipeClient>(std::move(hPipe), ++m_nOpenedHandles));
             m_sinks.Event("open");
         }
     }

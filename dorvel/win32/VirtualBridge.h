@@ -70,6 +70,8 @@ private:
     CPipeListener m_handles;
     CPipeListener m_control;
     std::vector<std::unique_ptr<CBridgePipeClient>> m_vClients;
+    // Handles opened so far: the last one's number in the log.
+    std::uint64_t m_nOpenedHandles = 0;
     std::vector<std::unique_ptr<CControlSession>> m_vSessions;
     std::uint64_t m_nDroppedPackets = 0;
 };

@@ -2,7 +2,9 @@
 
 #include "platform/Dialog.h"
 #include "platform/Icon.h"
+#include "platform/win32/DialogPlacement.h"
 #include "platform/win32/DialogTemplate.h"
+#include "platform/win32/LabelFit.h"
 #include "platform/win32/ListBoxRows.h"
 #include "platform/win32/UiThread.h"
 
@@ -18,6 +20,13 @@ class CLentDC : public CDC {
 public:
     explicit CLentDC(HDC hDC) { m_pPainter = hDC; }
 };
+
+// Posted to a dialog to fit its labels to their texts once a change of resolution has been
+// taken.
+UINT FitLabelsMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"Tavrin.FitLabels");
+    return message;
+}
 
 } // namespace
 
@@ -52,6 +61,11 @@ INT_PTR CALLBACK CDialogWindow::DialogProc(HWND hDlg, UINT message, WPARAM wPara
 BOOL CDialogWindow::OnInitDialog(HWND hDlg) {
     m_owner.m_pWidget = hDlg;
     PrepareControls(hDlg);
+    WidenClippedLabels(hDlg);
+    // Before the dialog's own initialisation, which may put the dialog where it wants.
+    if (OpensCentred(m_template)) {
+        CentreDialog(hDlg);
+    }
     // TRUE lets the dialog manager give the focus to the first tab stop.
     return m_owner.OnInitDialog();
 }
@@ -81,7 +95,17 @@ void CDialogWindow::PrepareControls(HWND hDlg) {
 }
 
 INT_PTR CDialogWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == FitLabelsMessage()) {
+        WidenClippedLabels(m_owner.m_pWidget);
+        return TRUE;
+    }
     switch (message) {
+    case WM_DPICHANGED:
+        // Moved to a monitor of another resolution, the dialog manager lays the dialog out
+        // again from its template, in the font of that resolution, as it handles this
+        // message: the labels are fitted to their texts once it has.
+        ::PostMessageW(m_owner.m_pWidget, FitLabelsMessage(), 0, 0);
+        return FALSE;
     case WM_DRAWITEM:
         return CListBoxRows::Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_CTLCOLORMSGBOX:

@@ -44,6 +44,10 @@ TEST_P(ReaderTest, EveryByteArrivesInOrder) {
     const std::vector<std::uint8_t> bytes = StreamOf(31 * 300);
     farEnd.Write(bytes);
     EXPECT_EQ(m_owner.ReadPayloads(m_reader, bytes.size()), bytes);
+    if (GetParam().pause.count() > 0) {
+        // Read at a real bridge's rate, the handle never came near full.
+        EXPECT_EQ(m_reader.Overruns(), 0u);
+    }
 }
 
 TEST_P(ReaderTest, StopEndsABlockedReadAndKeepsWhatWasRead) {
@@ -134,6 +138,35 @@ TEST_F(ReaderNoticeTest, AQueueFillingPastHalfTellsItsOwnerBeforeTheInterval) {
     writer.join();
     EXPECT_EQ(taken, more);
     EXPECT_LT(elapsed, kInterval / 2) << "the owner was told only when the interval was over";
+    reader.Stop();
+}
+
+// A reader held back while the bridge goes on sending at its rate: its queue full, it
+// waits for room, the handle fills behind it and drops what comes. Once the owner takes,
+// the reader finds the handle full, once, and the next Start begins with none.
+using ReaderOverrunTest = CUartConnectionTest;
+
+TEST_F(ReaderOverrunTest, AHandleFoundFullIsAnOverrunOfTheConnection) {
+    constexpr std::size_t kQueueReports = 4;
+    constexpr std::size_t kReports = 150;
+    CRxReader reader(kQueueReports, milliseconds(20));
+    Connect();
+    ASSERT_TRUE(reader.Start(m_connection.RxHandle(), m_owner.ReaderNotices()));
+    CUartEnd farEnd(m_farEnd);
+    ASSERT_TRUE(farEnd.Valid());
+    const std::vector<std::uint8_t> bytes = StreamOf(31 * kReports);
+    farEnd.Write(bytes);
+    // A report a millisecond: all of them have come before the owner takes any.
+    std::this_thread::sleep_for(milliseconds(2 * kReports));
+    EXPECT_EQ(reader.Overruns(), 0u) << "a reader that waits for room has found nothing yet";
+    const std::vector<std::uint8_t> taken =
+        m_owner.ReadPayloads(reader, bytes.size(), std::chrono::seconds(1));
+    // The queue and the handle hold 67 reports; the rest was lost.
+    EXPECT_LT(taken.size(), bytes.size());
+    EXPECT_EQ(reader.Overruns(), 1u);
+    reader.Stop();
+    ASSERT_TRUE(reader.Start(m_connection.RxHandle(), m_owner.ReaderNotices()));
+    EXPECT_EQ(reader.Overruns(), 0u);
     reader.Stop();
 }
 

@@ -2,8 +2,11 @@
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/ReportIo.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <iterator>
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -13,29 +16,64 @@ using namespace std::chrono_literals;
 // from an empty one.
 constexpr std::size_t kHidrawQueueReports = 63;
 
-class QueueTest : public CBridgeFixture {
+class CQueueFixture : public CBridgeFixture {
 protected:
-    // Sums the "dropped N" lines until they reach nExpected or none comes for a second.
-    static std::uint64_t DroppedSum(CInProcessBridge& bridge, std::uint64_t nExpected) {
+    // The "dropped N on handle K" lines' sums by handle, until they reach nExpected in all
+    // or no line comes for quiet; a drop line that names no handle counts under 0.
+    static std::map<std::uint64_t, std::uint64_t>
+    DroppedByHandle(CInProcessBridge& bridge, std::uint64_t nExpected,
+                    std::chrono::milliseconds quiet = 1s) {
+        std::map<std::uint64_t, std::uint64_t> drops;
         std::uint64_t nSum = 0;
         while (nSum < nExpected) {
-            const std::optional<std::string> event = bridge.NextEvent(1s);
+            const std::optional<std::string> event = bridge.NextEvent(quiet);
             if (!event) {
                 break;
             }
-            if (event->starts_with("dropped ")) {
-                nSum += std::stoull(event->substr(8));
+            unsigned long long nDrops = 0;
+            unsigned long long nHandle = 0;
+            int nEnd = 0;
+            const int nFields = std::sscanf(event->c_str(), "dropped %llu on handle %llu%n",
+                                            &nDrops, &nHandle, &nEnd);
+            if (nFields == 1 || (nFields == 2 && static_cast<std::size_t>(nEnd) == event->size())) {
+                drops[nHandle] += nDrops;
+                nSum += nDrops;
             }
         }
-        return nSum;
+        return drops;
+    }
+    // Reads one report's worth of bytes sent through the loopback, so that the bridge has
+    // seen the handle read.
+    static void ReadOnce(void* hSender, void* hReader) {
+        const std::vector<std::uint8_t> vByte{0x5A};
+        ASSERT_TRUE(SendReport(HandleFd(hSender), MakeOutputReport(vByte)));
+        ASSERT_EQ(ReadPayload(HandleFd(hReader), 1, 2s), vByte);
     }
 };
 
+using Drops = std::map<std::uint64_t, std::uint64_t>;
+
+// A loopback bridge and two handles on it, numbered 1 and 2 in its log as they were
+// opened.
+class QueueTest : public CQueueFixture {
+protected:
+    void SetUp() override {
+        m_pBridge = &AddBridge(EUartKind::Loopback);
+        m_hFirst = OpenAt(0);
+        m_hSecond = OpenAt(0);
+        ASSERT_NE(m_hFirst, nullptr);
+        ASSERT_NE(m_hSecond, nullptr);
+    }
+
+    CInProcessBridge* m_pBridge = nullptr;
+    void* m_hFirst = nullptr;
+    void* m_hSecond = nullptr;
+};
+
 TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
-    CInProcessBridge& bridge = AddBridge(EUartKind::Loopback);
-    void* hStalled = OpenAt(0);
-    void* hReader = OpenAt(0);
-    ASSERT_NE(hReader, nullptr);
+    CInProcessBridge& bridge = *m_pBridge;
+    void* hStalled = m_hFirst;
+    void* hReader = m_hSecond;
     constexpr std::size_t kReports = 100;
     const std::vector<std::uint8_t> vBytes = CountingBytes(31 * kReports);
     const std::vector<OutputReport> vOutput = SplitIntoOutputReports(vBytes);
@@ -47,9 +85,10 @@ TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
         const std::vector<std::uint8_t> vPart = ReadPayload(HandleFd(hReader), 310, 2s);
         vRead.insert(vRead.end(), vPart.begin(), vPart.end());
     }
-    // The reading handle got everything while the other one was full.
+    // The reading handle got everything while the other one was full. A handle that has
+    // never read is no reader that lost anything: the log says nothing of it.
     EXPECT_EQ(vRead, vBytes);
-    EXPECT_EQ(DroppedSum(bridge, kReports - kHidrawQueueReports), kReports - kHidrawQueueReports);
+    EXPECT_EQ(DroppedByHandle(bridge, kReports - kHidrawQueueReports), Drops{});
 
     // The full handle holds the oldest reports, exactly a queue's worth.
     std::vector<InputReport> vQueued;
@@ -59,10 +98,53 @@ TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
     EXPECT_EQ(vQueuedBytes,
               std::vector<std::uint8_t>(vBytes.begin(), vBytes.begin() + 31 * kHidrawQueueReports));
 
-    // Drained, it receives again.
+    // Drained, it receives again; now that it reads, what it lost is told, by its number.
     const std::vector<std::uint8_t> vMore{1, 2, 3};
     ASSERT_TRUE(SendReport(HandleFd(hReader), MakeOutputReport(vMore)));
     EXPECT_EQ(ReadPayload(HandleFd(hStalled), 3, 2s), vMore);
+    EXPECT_EQ(DroppedByHandle(bridge, kReports - kHidrawQueueReports),
+              (Drops{{1, kReports - kHidrawQueueReports}}));
+}
+
+// Tavrin's connection: a transmit handle, opened first, that is written and never read, and
+// a receive handle that reads at the bridge's rate. The transmit handle's queue is full all
+// the while and the receive handle loses nothing, so the log has no drop to tell, not even
+// when the handles close.
+TEST_F(QueueTest, AConnectionWhoseTransmitHandleNeverReadsLogsNoDrop) {
+    CInProcessBridge& bridge = *m_pBridge;
+    void* hTx = m_hFirst;
+    void* hRx = m_hSecond;
+    constexpr std::size_t kReports = 200;
+    const std::vector<std::uint8_t> vBytes = CountingBytes(31 * kReports);
+    std::thread writer([&] {
+        for (const OutputReport& output : SplitIntoOutputReports(vBytes)) {
+            SendReport(HandleFd(hTx), output);
+        }
+    });
+    EXPECT_EQ(ReadPayload(HandleFd(hRx), vBytes.size(), 2s), vBytes);
+    writer.join();
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(Track(hTx)), 1);
+    EXPECT_EQ(m_api.pfnCloseHIDDevice(Track(hRx)), 1);
+    std::vector<std::string> vEvents;
+    while (const std::optional<std::string> event = bridge.NextEvent(300ms)) {
+        vEvents.push_back(*event);
+    }
+    EXPECT_EQ(vEvents, (std::vector<std::string>{"open", "open", "close", "close"}));
+}
+
+// A receive handle that read, then stopped (its program stopped, say) while the bridge went
+// on: its drops are told under its number, and the transmit handle's never.
+TEST_F(QueueTest, AStoppedReadersDropsAreToldByItsNumber) {
+    CInProcessBridge& bridge = *m_pBridge;
+    void* hTx = m_hFirst;
+    void* hRx = m_hSecond;
+    ASSERT_NO_FATAL_FAILURE(ReadOnce(hTx, hRx));
+    constexpr std::size_t kReports = 100;
+    for (const OutputReport& output : SplitIntoOutputReports(CountingBytes(31 * kReports))) {
+        ASSERT_TRUE(SendReport(HandleFd(hTx), output));
+    }
+    EXPECT_EQ(DroppedByHandle(bridge, kReports - kHidrawQueueReports),
+              (Drops{{2, kReports - kHidrawQueueReports}}));
 }
 
 enum class ESource { Pty, Loopback };
@@ -82,10 +164,11 @@ void PrintTo(const FloodCase& floodCase, std::ostream* pOut) {
     *pOut << floodCase.name;
 }
 
-class FloodTest : public QueueTest, public testing::WithParamInterface<FloodCase> {};
+class FloodTest : public CQueueFixture, public testing::WithParamInterface<FloodCase> {};
 
 // Flooding, the bridge sends what arrives at once, as many reports as it fills: faster
-// than any real bridge, and more than a handle that has not read meanwhile can hold.
+// than any real bridge, and more than a handle that has not read meanwhile can hold. The
+// log names the handle that lost them.
 TEST_P(FloodTest, BurstOverflowsTheQueueOfAHandleThatReadsLater) {
     const bool bPty = GetParam().eSource == ESource::Pty;
     CInProcessBridge& bridge =
@@ -98,15 +181,23 @@ TEST_P(FloodTest, BurstOverflowsTheQueueOfAHandleThatReadsLater) {
         const CUniqueFd fdPty(
             ::open(bridge.UartPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
         ASSERT_TRUE(fdPty.IsValid());
+        // The handle has read before, so that its losses are told.
+        const std::vector<std::uint8_t> vByte{0x5A};
+        WriteAll(fdPty.Get(), vByte);
+        ASSERT_EQ(ReadPayload(HandleFd(hHandle), 1, 2s), vByte);
         WriteAll(fdPty.Get(), vBytes);
     } else {
+        ASSERT_NO_FATAL_FAILURE(ReadOnce(hHandle, hHandle));
         for (const OutputReport& output : SplitIntoOutputReports(vBytes)) {
             ASSERT_TRUE(SendReport(HandleFd(hHandle), output));
         }
     }
     // The pseudo-terminal may hand the bytes over in pieces, which then make more reports,
     // and the last of them may still come once the handle reads.
-    EXPECT_GE(DroppedSum(bridge, kReports - kHidrawQueueReports), kReports - kHidrawQueueReports);
+    const Drops drops = DroppedByHandle(bridge, kReports - kHidrawQueueReports);
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops.begin()->first, 1u);
+    EXPECT_GE(drops.begin()->second, kReports - kHidrawQueueReports);
     // The handle kept the oldest reports of the burst, a queue's worth.
     const std::vector<InputReport> vQueued =
         ReadReports(HandleFd(hHandle), kHidrawQueueReports, 100ms);

@@ -137,7 +137,8 @@ TEST_F(ToolTest, TerminalOnTheLinkTalksToTheBridge) {
 }
 
 // With --flood, a block pasted at once comes out as one burst of reports, more than a
-// handle that has not read meanwhile keeps.
+// handle that has not read meanwhile keeps. The drop line names the handle, the first
+// opened.
 TEST_F(ToolTest, FloodSendsABurstThatOverflowsAHandle) {
     const std::string strLink = m_dir.Path() + "/vb0";
     const auto pTool = StartToolBridge({"--pty", "--link", strLink, "--flood"});
@@ -145,8 +146,13 @@ TEST_F(ToolTest, FloodSendsABurstThatOverflowsAHandle) {
     ASSERT_NE(hHandle, nullptr);
     const CUniqueFd fdTerminal(::open(strLink.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     ASSERT_TRUE(fdTerminal.IsValid());
+    // A handle that reads: one that never did loses nothing the log would tell.
+    const std::vector<std::uint8_t> vFirst{0xA5};
+    WriteAll(fdTerminal.Get(), vFirst);
+    ASSERT_EQ(ReadPayload(HandleFd(hHandle), 1, 2s), vFirst);
     WriteAll(fdTerminal.Get(), CountingBytes(31 * 100));
-    EXPECT_FALSE(pTool->WaitForLine("dropped ").empty());
+    const std::string strDropped = pTool->WaitForLine("dropped ");
+    EXPECT_TRUE(strDropped.ends_with(" on handle 1")) << strDropped;
     // A queue's worth of the oldest reports waited.
     const std::vector<InputReport> vQueued = ReadReports(HandleFd(hHandle), 63, 100ms);
     EXPECT_EQ(vQueued.size(), 63u);

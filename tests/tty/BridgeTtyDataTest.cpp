@@ -3,9 +3,12 @@
 
 #include "tests/support/ByteStream.h"
 #include "tests/support/SerialEnd.h"
+#include "tests/support/StoppedProcess.h"
 #include "tests/tty/BridgeTtyFixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -115,5 +118,70 @@ TEST_F(CBridgeTtyDataTest, ATerminalThatStopsReadingGetsTheBacklogAndTheDropsAre
     far.Write(vAfter);
     EXPECT_EQ(FirstDifference(vAfter, terminal.Read(vAfter.size())), -1);
 }
+
+// bridge-tty's reader found the bridge's buffer full, or not: a stream at a real bridge's
+// rate, read all the while, and the same stream while bridge-tty is held stopped longer
+// than the bridge's 63 reports last. The stop loses reports that no count of bridge-tty's
+// sees, and the one "overrun" line says so; the bridge's log has the same loss, on the
+// receive handle alone.
+struct OverrunCase {
+    const char* name;
+    std::chrono::milliseconds stop; // how long bridge-tty is held stopped; 0: never
+    std::size_t nOverruns;
+};
+
+void PrintTo(const OverrunCase& overrunCase, std::ostream* pOut) {
+    *pOut << overrunCase.name;
+}
+
+class CBridgeTtyOverrunTest : public CBridgeTtyTest,
+                              public testing::WithParamInterface<OverrunCase> {};
+
+TEST_P(CBridgeTtyOverrunTest, AnOverrunLineTellsOfAFullBridge) {
+    const std::string strFar = AttachBridge();
+    StartTty();
+    CSerialEnd terminal(TtyLink());
+    CSerialEnd far(strFar);
+    ASSERT_TRUE(terminal.Valid() && far.Valid());
+
+    // About a second of a full-speed bridge's reports.
+    const std::vector<std::uint8_t> vStream = StreamBytes(3, 31 * 1000);
+    std::vector<std::uint8_t> vKept;
+    {
+        const std::jthread writeFar([&] { far.Write(vStream); });
+        vKept = terminal.Read(3100);
+        if (GetParam().stop.count() > 0) {
+            const CStoppedProcess stopped(Tty().Pid());
+            std::this_thread::sleep_for(GetParam().stop);
+        }
+        const std::vector<std::uint8_t> vRest =
+            terminal.Read(vStream.size() - vKept.size(), std::chrono::seconds(2));
+        vKept.insert(vKept.end(), vRest.begin(), vRest.end());
+    }
+    EXPECT_EQ(Tty().CountLines("overrun"), GetParam().nOverruns) << Tty().Summary();
+    std::vector<std::string> vDropLines;
+    for (const std::string& strLine : Bridge(0).Lines()) {
+        if (strLine.starts_with("dropped ")) {
+            vDropLines.push_back(strLine);
+        }
+    }
+    if (GetParam().nOverruns == 0) {
+        EXPECT_EQ(FirstDifference(vStream, vKept), -1);
+        EXPECT_TRUE(vDropLines.empty()) << Bridge(0).Summary();
+    } else {
+        EXPECT_LT(vKept.size(), vStream.size());
+        ASSERT_FALSE(vDropLines.empty()) << Bridge(0).Summary();
+        const std::string strHandle = vDropLines.front().substr(vDropLines.front().rfind(' '));
+        EXPECT_TRUE(std::ranges::all_of(vDropLines, [&](const std::string& strLine) {
+            return strLine.ends_with(strHandle);
+        })) << Bridge(0).Summary();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, CBridgeTtyOverrunTest,
+    testing::Values(OverrunCase{"ReadAllTheWhile", std::chrono::milliseconds(0), 0},
+                    OverrunCase{"StoppedForAFifthOfASecond", std::chrono::milliseconds(200), 1}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

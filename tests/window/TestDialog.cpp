@@ -10,8 +10,8 @@ namespace {
 constexpr UINT kRunScript = WM_APP + 1;
 }
 
-CTestDialog::CTestDialog(std::function<void(CTestDialog&)> script)
-    : CDialogEx(IDD_TAVRIN_DIALOG), m_script(std::move(script)) {}
+CTestDialog::CTestDialog(std::function<void(CTestDialog&)> script, int nIDTemplate, CWnd* pParent)
+    : CDialogEx(nIDTemplate, pParent), m_script(std::move(script)) {}
 
 const AFX_MSGMAP* CTestDialog::GetMessageMap() const {
     static const AFX_MSGMAP map{CDialogEx::GetMessageMap(),

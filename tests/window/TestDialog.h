@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-// The main dialog's template run by a dialog class of the test's own, which records what
-// its message map receives. The script runs once the dialog is up, from a posted message,
+// A template of the program's, the main dialog's unless told, run by a dialog class of the
+// test's own, which records what its message map receives. The script runs once the dialog is up, from a posted message,
 // as a handler would; the dialog ends when it returns.
 class CTestDialog : public CDialogEx {
 public:
@@ -19,7 +19,9 @@ public:
         DWORD threadId;
     };
 
-    explicit CTestDialog(std::function<void(CTestDialog&)> script);
+    // pParent null: the dialog belongs to the active window, as the program's About box does.
+    explicit CTestDialog(std::function<void(CTestDialog&)> script,
+                         int nIDTemplate = IDD_TAVRIN_DIALOG, CWnd* pParent = nullptr);
 
     const std::vector<Received>& ReceivedMessages() const { return m_received; }
     // Dispatches messages until fnDone holds or five seconds have passed; fnDone's last

@@ -1,6 +1,7 @@
 #include "tools/bridge-tty/TtyBridge.h"
 
 #include "bridge/UartConfigReport.h"
+#include "platform/InputBuffers.h"
 #include "platform/posix/HandleFd.h"
 #include "transfer/OutputReports.h"
 #include "transfer/RxFormat.h"
@@ -18,10 +19,6 @@ constexpr std::chrono::milliseconds kDropLineInterval{500};
 // Input reports that may wait between the reader and this thread; the reader waits for room
 // beyond it, and the bridge's own queue holds 63 more.
 constexpr std::size_t kQueueReports = 4096;
-// The reader's pause between two wake-ups while reports keep coming: a stream costs a few
-// dozen wake-ups a second, and a byte waits at most this long more. The bridge's queue
-// holds 63 ms of a full-speed bridge's reports meanwhile.
-constexpr std::chrono::milliseconds kReaderPause{30};
 
 // The terminal program sets the rate and the stop bits; the parity comes from the command
 // line.
@@ -34,7 +31,9 @@ UartSettings UartSettingsOf(const PtyLineSettings& line, EParity eParity) {
 CTtyBridge::CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, int nPosition,
                        EParity eParity, std::size_t nBacklogBytes, TtyOutput output)
     : m_library(library), m_pty(pty), m_nPosition(nPosition), m_eParity(eParity),
-      m_output(std::move(output)), m_connection(library), m_reader(kQueueReports, kReaderPause),
+      // The reader pauses between wake-ups while reports keep coming: a stream costs about
+      // a hundred wake-ups a second, and a byte waits at most a pause more.
+      m_output(std::move(output)), m_connection(library), m_reader(kQueueReports, ReaderPause()),
       m_sender({[this] { m_wake.Signal(); }, [this] { Round(false); }}), m_backlog(nBacklogBytes) {}
 
 CTtyBridge::~CTtyBridge() {
@@ -129,6 +128,7 @@ void CTtyBridge::TakeReports() {
             m_nDropped += m_backlog.Append(RxPayloadOf(report));
         }
     }
+    TellOverruns();
     if (m_bReaderGone.load()) {
         m_bGone = true;
     }
@@ -215,6 +215,7 @@ bool CTtyBridge::Configure(const PtyLineSettings& settings) {
 bool CTtyBridge::Connect() {
     m_bReaderGone = false;
     m_bGone = false;
+    m_nOverrunsTold = 0;
     if (!m_reader.Start(m_connection.RxHandle(), {[this] { m_wake.Signal(); },
                                                   [this] {
                                                       m_bReaderGone = true;
@@ -265,4 +266,14 @@ void CTtyBridge::TellDrops(bool bNow) {
     m_output.fnEvent("dropped " + std::to_string(m_nDropped));
     m_nDroppedTold = m_nDropped;
     m_nextDropLine = Clock::now() + kDropLineInterval;
+}
+
+// A line each time the reader found the bridge's buffer full: the bridge may have dropped
+// input reports before they were read, bytes that neither the terminal nor the backlog's
+// count will ever see. A reader that stays behind for a while finds it full once.
+void CTtyBridge::TellOverruns() {
+    for (const std::uint64_t nOverruns = m_reader.Overruns(); m_nOverrunsTold < nOverruns;
+         ++m_nOverrunsTold) {
+        m_output.fnEvent("overrun");
+    }
 }

@@ -59,6 +59,7 @@ private:
     void Disconnect();
     void TryAgain();
     void TellDrops(bool bNow);
+    void TellOverruns();
 
     const CBridgeLibrary& m_library;
     CSerialPty& m_pty;
@@ -85,5 +86,7 @@ private:
     std::uint64_t m_nDropped = 0;
     std::uint64_t m_nDroppedTold = 0;
     Clock::time_point m_nextDropLine{};
+    // The reader's overruns since its start that have been told.
+    std::uint64_t m_nOverrunsTold = 0;
     std::uint64_t m_nDiscarded = 0; // from the terminal while the bridge was gone
 };

@@ -1,15 +1,17 @@
-// What only the native dialog has: the icon, as the system asks a window for it and as the
-// minimised dialog paints it, and the labels as the static controls draw them in the font
-// the dialog manager gave the dialog.
+// What only the native dialog has: where it opens, the icon, as the system asks a window for
+// it and as the minimised dialog paints it, and the labels as the static controls draw them
+// in the font the dialog manager gave the dialog.
 #include "tests/dialog/DialogDriver.h"
 
 #include "platform/Icon.h"
+#include "platform/win32/WindowFontDc.h"
 #include "res/Resource.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,28 @@ TEST(NativeDialogTest, TheProgramsIconIsTheWindowsIconInBothSizesAndItsDragIcon)
         EXPECT_EQ(AskedIcon(hDlg, WM_GETICON, ICON_BIG), hIcon);
         EXPECT_EQ(AskedIcon(hDlg, WM_GETICON, ICON_SMALL), hIcon);
         EXPECT_EQ(AskedIcon(hDlg, WM_QUERYDRAGICON, 0), hIcon);
+    });
+}
+
+// The template puts the dialog at 0, 0, which leaves its place to the program: it opens in
+// the middle of the work area, as the Qt window does on Linux.
+TEST(NativeDialogTest, TheMainDialogOpensInTheMiddleOfTheWorkArea) {
+    CDialogDriver driver;
+    driver.RunModal([] {
+        HWND hDlg = ::GetActiveWindow();
+        ASSERT_NE(hDlg, nullptr);
+        RECT rc{};
+        ::GetWindowRect(hDlg, &rc);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        ASSERT_TRUE(
+            ::GetMonitorInfoW(::MonitorFromWindow(hDlg, MONITOR_DEFAULTTONEAREST), &monitor));
+        const RECT& rcWork = monitor.rcWork;
+        // Twice the centres, so that an odd size stays exact; halving rounds off a pixel.
+        EXPECT_LE(std::abs((rc.left + rc.right) - (rcWork.left + rcWork.right)), 2)
+            << rc.left << " to " << rc.right;
+        EXPECT_LE(std::abs((rc.top + rc.bottom) - (rcWork.top + rcWork.bottom)), 2)
+            << rc.top << " to " << rc.bottom;
     });
 }
 
@@ -152,9 +176,7 @@ TEST(NativeDialogTest, EachLabelShowsItsTextAsFarAsItsWidth) {
         std::vector<Label> labels;
         ::EnumChildWindows(hDlg, CollectLabel, reinterpret_cast<LPARAM>(&labels));
         ASSERT_GE(labels.size(), 6u) << "Device, Baud Rate, Stop Bits, Parity, RX and TX";
-        HDC hdc = ::GetDC(hDlg);
-        const HGDIOBJ hOld =
-            ::SelectObject(hdc, reinterpret_cast<HFONT>(::SendMessageW(hDlg, WM_GETFONT, 0, 0)));
+        const CWindowFontDc dc(hDlg);
         for (const Label& label : labels) {
             // Ink past the last space shows that the last word is on the label's line; a
             // word alone shows its last character.
@@ -163,7 +185,7 @@ TEST(NativeDialogTest, EachLabelShowsItsTextAsFarAsItsWidth) {
                                                ? label.strText.substr(0, nSpace + 1)
                                                : label.strText.substr(0, label.strText.size() - 1);
             SIZE before{};
-            ::GetTextExtentPoint32W(hdc, strBefore.c_str(), static_cast<int>(strBefore.size()),
+            ::GetTextExtentPoint32W(dc.Get(), strBefore.c_str(), static_cast<int>(strBefore.size()),
                                     &before);
             RECT rect{};
             ::GetClientRect(label.hControl, &rect);
@@ -172,8 +194,6 @@ TEST(NativeDialogTest, EachLabelShowsItsTextAsFarAsItsWidth) {
                 << "\"" << std::string(label.strText.begin(), label.strText.end()) << "\" in "
                 << rect.right << " px";
         }
-        ::SelectObject(hdc, hOld);
-        ::ReleaseDC(hDlg, hdc);
     });
 }
 

@@ -236,6 +236,17 @@ void PrintDialogFigures(HWND hDlg, const DialogTemplate& dialog, const RgbImage&
     ::GetClientRect(hDlg, &rcClient);
     std::printf("%s: client %ld x %ld px, template %d x %d DLU\n", Narrow(dialog.caption).c_str(),
                 rcClient.right, rcClient.bottom, dialog.cx, dialog.cy);
+    // Where it opened: the template puts it at 0, 0, which leaves its place to the program.
+    RECT rcWindow{};
+    ::GetWindowRect(hDlg, &rcWindow);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(hDlg, MONITOR_DEFAULTTONEAREST), &monitor);
+    std::printf("  window: %ld,%ld %ld x %ld px on a work area of %ld,%ld %ld x %ld px\n",
+                rcWindow.left, rcWindow.top, rcWindow.right - rcWindow.left,
+                rcWindow.bottom - rcWindow.top, monitor.rcWork.left, monitor.rcWork.top,
+                monitor.rcWork.right - monitor.rcWork.left,
+                monitor.rcWork.bottom - monitor.rcWork.top);
     PrintBaseUnits(hDlg, dialog, rcClient);
     PrintFont(hDlg, dialog);
     // The dialog's own background: what no control covers.
