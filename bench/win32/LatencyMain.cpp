@@ -124,10 +124,14 @@ private:
         if (message != WM_PAINT) {
             return ::DefSubclassProc(hWnd, message, wParam, lParam);
         }
+        // As the Linux bench takes a paint event: when the paint begins, with the region
+        // it paints. The list has had the changes of the last take by then: they are
+        // posted to it before the paint is due.
+        const Clock::time_point now = Clock::now();
         RECT update{};
         ::GetUpdateRect(hWnd, &update, FALSE);
         const LRESULT result = ::DefSubclassProc(hWnd, message, wParam, lParam);
-        reinterpret_cast<CPaintCatcher*>(dwRefData)->Caught(update);
+        reinterpret_cast<CPaintCatcher*>(dwRefData)->Caught(now, update);
         return result;
     }
 
@@ -144,8 +148,7 @@ private:
                                  last.size() / kCharsPerByte;
     }
 
-    void Caught(const RECT& update) {
-        const Clock::time_point now = Clock::now();
+    void Caught(Clock::time_point now, const RECT& update) {
         ++m_nPaints;
         for (const CStampedWriter::Stamp& stamp : m_writer.TakeStamps()) {
             m_pending.push_back(stamp);
