@@ -62,12 +62,11 @@ WaitingReports ReadWaitingReports(HANDLE hDevice, std::span<DataReport> reports,
         return {0, ReportReadResult::Woken};
     }
     const bool bOverlapped = IsOverlappedHandle(hDevice);
-    // A pipe says how many bytes its messages hold: it is asked again only once they have
-    // been read.
+    // A pipe says what it holds, the bytes of all its messages: it is asked again only once
+    // they have been read. A device's read is started and, when nothing has come, cancelled.
     DWORD dwAvailable = 0;
     for (std::size_t i = 0; i < reports.size(); ++i) {
         if (bMessages && dwAvailable == 0) {
-            // A device's read is started and, when nothing has come, cancelled.
             if (!::PeekNamedPipe(hDevice, nullptr, 0, nullptr, &dwAvailable, nullptr)) {
                 return {i, ReportReadResult::Gone};
             }
