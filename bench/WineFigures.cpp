@@ -303,10 +303,12 @@ void MeasureWine(CBenchTable& table) {
     std::string word;
     std::size_t nWrites = 0;
     double median = kNaN, p99 = kNaN, worst = kNaN, paints = kNaN;
+    double dialogMedian = kNaN, dialogP99 = kNaN;
     unsigned long long nScrolled = 0;
-    if (!(latency >> word >> nWrites >> median >> p99 >> worst >> nScrolled >> paints) ||
+    if (!(latency >> word >> nWrites >> median >> p99 >> worst >> nScrolled >> paints >>
+          dialogMedian >> dialogP99) ||
         nWrites == 0) {
-        median = p99 = worst = paints = kNaN;
+        median = p99 = worst = paints = dialogMedian = dialogP99 = kNaN;
     }
     char note[400];
     std::snprintf(note, sizeof note,
@@ -324,8 +326,9 @@ void MeasureWine(CBenchTable& table) {
     std::snprintf(note, sizeof note,
                   "Latency under Wine at 115200 baud, %zu writes of the far end: median %.1f "
                   "ms, worst %.1f ms; %llu of them scrolled past between two paints; %.1f "
-                  "paints of the RX list a second",
-                  nWrites, median, worst, nScrolled, paints);
+                  "paints of the RX list a second; until the dialog had the bytes, median "
+                  "%.1f ms, 99th percentile %.1f ms",
+                  nWrites, median, worst, nScrolled, paints, dialogMedian, dialogP99);
     table.AddNote(note);
     if (!bRan) {
         table.Add("Under Wine: the Windows build ran", kNaN, "", CBenchTable::Goal::AtMost, 0);

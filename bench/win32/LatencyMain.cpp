@@ -5,8 +5,9 @@
 //
 //   bench_latency SECONDS
 //
-// Prints one line, "latency WRITES MEDIAN-MS P99-MS WORST-MS SCROLLED-PAST PAINTS-PER-S",
-// the last the RX list's paints a second while it was watched, and exits 0;
+// Prints one line, "latency WRITES MEDIAN-MS P99-MS WORST-MS SCROLLED-PAST PAINTS-PER-S
+// DIALOG-MEDIAN-MS DIALOG-P99-MS": the RX list's paints a second while it was watched, and
+// the part of the latency until the write's last byte had reached the dialog; exits 0;
 // exits 1 with the reason on stderr when the connection did not start.
 #include "app/TavrinDlg.h"
 #include "platform/ListBox.h"
@@ -14,6 +15,7 @@
 #include "platform/WinApp.h"
 #include "res/Resource.h"
 #include "tests/support/UartEnd.h"
+#include "transfer/RxFormat.h"
 
 #include <windows.h>
 
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -117,6 +120,8 @@ public:
     const std::vector<double>& Milliseconds() const { return m_ms; }
     std::uint64_t ScrolledPast() const { return m_nScrolledPast; }
     std::uint64_t Paints() const { return m_nPaints; }
+    // The writes whose latency was taken, in order.
+    const std::vector<CStampedWriter::Stamp>& Shown() const { return m_shown; }
 
 private:
     static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -168,6 +173,7 @@ private:
             m_nScrolledPast += bPast ? 1 : 0;
             m_ms.push_back(
                 std::chrono::duration<double, std::milli>(now - m_pending.front().arrival).count());
+            m_shown.push_back(m_pending.front());
             m_pending.pop_front();
         }
     }
@@ -175,9 +181,38 @@ private:
     HWND m_hList;
     CStampedWriter& m_writer;
     std::deque<CStampedWriter::Stamp> m_pending;
+    std::vector<CStampedWriter::Stamp> m_shown;
     std::vector<double> m_ms;
     std::uint64_t m_nScrolledPast = 0;
     std::uint64_t m_nPaints = 0;
+};
+
+// The main dialog, noting when each stream position reached it (WM_RXDATA), so that a
+// paint's latency can be split into the way to the dialog and the way to the paint.
+class CLatencyDlg : public CTavrinDlg {
+public:
+    // When the stream's bytes up to nEnd had all reached the dialog; none if they had not.
+    std::optional<Clock::time_point> ReachedAt(std::uint64_t nEnd) const {
+        const auto reached = std::ranges::lower_bound(m_reached, nEnd, {}, &Reached::nEnd);
+        return reached != m_reached.end() ? std::optional(reached->at) : std::nullopt;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_RXDATA) {
+            m_nBytes += RxPayloadOf(*reinterpret_cast<const DataReport*>(wParam)).size();
+            m_reached.push_back({m_nBytes, Clock::now()});
+        }
+        return CTavrinDlg::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    struct Reached {
+        std::uint64_t nEnd;
+        Clock::time_point at;
+    };
+    std::uint64_t m_nBytes = 0;
+    std::vector<Reached> m_reached;
 };
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -196,12 +231,14 @@ void PumpFor(std::chrono::milliseconds time) {
 }
 
 struct Run {
-    CTavrinDlg dlg;
+    CLatencyDlg dlg;
     CVirtualBridges bridges;
     std::string port;
     std::chrono::seconds window{10};
     bool bStarted = false;
     std::vector<double> ms;
+    // The part of each latency until the write's last byte reached the dialog.
+    std::vector<double> toDialogMs;
     std::uint64_t nScrolledPast = 0;
     std::uint64_t nPaints = 0;
 };
@@ -232,6 +269,12 @@ void Steps(Run& run) {
         CPaintCatcher catcher(::GetDlgItem(hDlg, IDC_LIST_RX), writer);
         PumpFor(run.window);
         run.ms = catcher.Milliseconds();
+        for (const CStampedWriter::Stamp& stamp : catcher.Shown()) {
+            if (const std::optional<Clock::time_point> at = run.dlg.ReachedAt(stamp.nEnd)) {
+                run.toDialogMs.push_back(
+                    std::chrono::duration<double, std::milli>(*at - stamp.arrival).count());
+            }
+        }
         run.nScrolledPast = catcher.ScrolledPast();
         run.nPaints = catcher.Paints();
     }
@@ -264,9 +307,10 @@ int main(int argc, char** argv) {
     if (!run.bStarted) {
         return 1;
     }
-    std::printf("latency %zu %.3f %.3f %.3f %llu %.1f\n", run.ms.size(), Percentile(run.ms, 0.5),
-                Percentile(run.ms, 0.99), Percentile(run.ms, 1.0),
+    std::printf("latency %zu %.3f %.3f %.3f %llu %.1f %.3f %.3f\n", run.ms.size(),
+                Percentile(run.ms, 0.5), Percentile(run.ms, 0.99), Percentile(run.ms, 1.0),
                 static_cast<unsigned long long>(run.nScrolledPast),
-                static_cast<double>(run.nPaints) / static_cast<double>(run.window.count()));
+                static_cast<double>(run.nPaints) / static_cast<double>(run.window.count()),
+                Percentile(run.toDialogMs, 0.5), Percentile(run.toDialogMs, 0.99));
     return 0;
 }
