@@ -3,6 +3,7 @@
 
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/PlantedSocket.h"
+#include "tests/support/SerialAnswer.h"
 
 #include <array>
 #include <cstring>
@@ -14,26 +15,8 @@ namespace {
 
 using SerialNumberTest = CBridgeFixture;
 
-// What the entry point stored and returned, with a buffer of nSize bytes inside a larger one
-// filled with a mark, so that a write past nSize shows.
-struct SerialAnswer {
-    std::int32_t nResult = -1;
-    std::string strStored;
-    bool bPastTheBuffer = false;
-};
-
-constexpr char kMark = '#';
-
 SerialAnswer AskSerial(const BridgeEntryPoints& api, void* hHandle, std::int32_t nSize) {
-    std::array<char, 128> buffer{};
-    buffer.fill(kMark);
-    SerialAnswer answer;
-    answer.nResult = api.pfnGetHIDSerialNumber(hHandle, buffer.data(), nSize);
-    answer.strStored.assign(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
-    for (std::size_t i = static_cast<std::size_t>(std::max(nSize, 0)); i < buffer.size(); ++i) {
-        answer.bPastTheBuffer = answer.bPastTheBuffer || buffer[i] != kMark;
-    }
-    return answer;
+    return ::AskSerial(api.pfnGetHIDSerialNumber, hHandle, nSize);
 }
 
 TEST_F(SerialNumberTest, IsTheNameTheBridgeWasGiven) {
@@ -46,43 +29,23 @@ TEST_F(SerialNumberTest, IsTheNameTheBridgeWasGiven) {
     EXPECT_FALSE(answer.bPastTheBuffer);
 }
 
-struct BufferCase {
-    const char* name;
-    std::int32_t nSize;
-    std::int32_t nResult;
-    const char* stored; // what the buffer holds up to its first NUL
-};
-
-// The serial number SN-0042 has 7 bytes and needs 8 with its NUL.
-const BufferCase kBufferCases[] = {
-    {"ExactlyTheTextAndItsNul", 8, 7, "SN-0042"},
-    {"OneByteShort", 7, 0, ""},
-    {"OneByte", 1, 0, ""},
-};
-
-class SerialBufferTest : public CBridgeFixture, public testing::WithParamInterface<BufferCase> {};
+class SerialBufferTest : public CBridgeFixture,
+                         public testing::WithParamInterface<SerialBufferCase> {};
 
 TEST_P(SerialBufferTest, StoresTheWholeNumberOrAnEmptyText) {
-    AddBridge(EUartKind::Loopback, "SN-0042");
+    AddBridge(EUartKind::Loopback, kBufferCaseSerial);
     void* hHandle = OpenAt(0);
     ASSERT_NE(hHandle, nullptr);
-    const SerialAnswer answer = AskSerial(m_api, hHandle, GetParam().nSize);
-    EXPECT_EQ(answer.nResult, GetParam().nResult);
-    EXPECT_EQ(answer.strStored, GetParam().stored);
-    EXPECT_FALSE(answer.bPastTheBuffer);
+    EXPECT_EQ(AskSerial(m_api, hHandle, GetParam().nSize), ExpectedAnswer(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SerialBufferTest, testing::ValuesIn(kBufferCases),
+INSTANTIATE_TEST_SUITE_P(Sizes, SerialBufferTest, testing::ValuesIn(kSerialBufferCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(SerialNumberTest, NoBufferIsTouched) {
-    AddBridge(EUartKind::Loopback, "SN-0042");
+TEST_F(SerialNumberTest, NoBufferIsNoAnswer) {
+    AddBridge(EUartKind::Loopback, kBufferCaseSerial);
     void* hHandle = OpenAt(0);
     ASSERT_NE(hHandle, nullptr);
-    const SerialAnswer zero = AskSerial(m_api, hHandle, 0);
-    EXPECT_EQ(zero.nResult, 0);
-    EXPECT_FALSE(zero.bPastTheBuffer);
-    EXPECT_EQ(AskSerial(m_api, hHandle, -5).nResult, 0);
     EXPECT_EQ(m_api.pfnGetHIDSerialNumber(hHandle, nullptr, 64), 0);
 }
 

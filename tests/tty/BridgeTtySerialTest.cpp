@@ -100,30 +100,47 @@ TEST_P(CBridgeTtyRefusalTest, SaysWhyAndOpensNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, CBridgeTtyRefusalTest, testing::ValuesIn(kRefusalCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// The bridge chosen by position has a serial number, so that is what is looked for after an
-// unplug: it comes back at position 2, behind a new bridge that now holds position 1.
-TEST_F(CBridgeTtySerialTest, TheBridgeBackIsTheOneWithTheSameSerialNumber) {
+struct BackCase {
+    const char* name;
+    bool bSixExports;
+    std::size_t nBack; // the bridge, in attach order, that is back
+};
+
+// m-bridge (0) is unplugged; a-bridge (1) and m-bridge again (2) come, a-bridge now first.
+const BackCase kBackCases[] = {
+    // Chosen by position, the bridge had a serial number: that is what is looked for.
+    {"TheOneWithTheSameSerialNumber", false, 2},
+    // The maker's library tells none: the bridge at the same position is taken.
+    {"WithoutSerialNumbersTheOneAtThePosition", true, 1},
+};
+
+class CBridgeTtyBackTest : public CBridgeTtyTest, public testing::WithParamInterface<BackCase> {};
+
+TEST_P(CBridgeTtyBackTest, TheBridgeBackIs) {
     AttachBridge({"--serial", "m-bridge"});
-    StartTty({"--bridge", "1"});
+    StartTty({"--bridge", "1"},
+             GetParam().bSixExports ? SixExportsTty() : BinDir() + "/bridge-tty");
     CSerialEnd terminal(TtyLink(), B57600);
     ASSERT_TRUE(terminal.Valid());
-    ASSERT_FALSE(Tty().WaitForLine("config 57600 8N1").empty()) << Tty().Summary();
+    ASSERT_FALSE(Bridge(0).WaitForLine("config 57600 8N1").empty()) << Bridge(0).Summary();
 
     m_bridges.Detach(0);
     ASSERT_FALSE(Tty().WaitForLine("gone").empty()) << Tty().Summary();
     const std::size_t nFrom = Tty().Lines().size();
-    std::string strFar;
+    std::vector<std::string> vFarEnds;
     {
-        // Held still, bridge-tty finds both at once: by position it would take the new one.
+        // Held still, bridge-tty finds both at once.
         const CStoppedProcess heldTty(Tty().Pid());
-        AttachBridge({"--serial", "a-bridge"});
-        strFar = AttachBridge({"--serial", "m-bridge"});
+        vFarEnds.push_back(AttachBridge({"--serial", "a-bridge"}));
+        vFarEnds.push_back(AttachBridge({"--serial", "m-bridge"}));
     }
     ASSERT_FALSE(Tty().WaitForLine("back", nFrom).empty()) << Tty().Summary();
-    EXPECT_FALSE(Bridge(2).WaitForLine("config 57600 8N1").empty()) << Bridge(2).Summary();
-    EXPECT_EQ(Bridge(1).CountLines("config 57600 8N1"), 0u) << Bridge(1).Summary();
+    const std::size_t nBack = GetParam().nBack;
+    const std::size_t nOther = nBack == 1 ? 2 : 1;
+    EXPECT_FALSE(Bridge(nBack).WaitForLine("config 57600 8N1").empty()) << Bridge(nBack).Summary();
+    EXPECT_EQ(Bridge(nOther).CountLines("config 57600 8N1"), 0u) << Bridge(nOther).Summary();
 
-    CSerialEnd far(strFar);
+    CSerialEnd far(vFarEnds.at(nBack - 1));
     ASSERT_TRUE(far.Valid());
     const std::vector<std::uint8_t> vBytes = StreamBytes(5, 200);
     terminal.Write(vBytes);
@@ -132,32 +149,8 @@ TEST_F(CBridgeTtySerialTest, TheBridgeBackIsTheOneWithTheSameSerialNumber) {
     EXPECT_EQ(FirstDifference(vBytes, terminal.Read(vBytes.size())), -1);
 }
 
-// With the maker's library there are no serial numbers: bridges go by position, and the
-// bridge back is the one at the same position.
-TEST_F(CBridgeTtySerialTest, WithoutSerialNumbersTheBridgeBackIsTheOneAtThePosition) {
-    AttachBridge({"--serial", "m-bridge"});
-    StartTty({"--bridge", "1"}, SixExportsTty());
-    CSerialEnd terminal(TtyLink(), B57600);
-    ASSERT_TRUE(terminal.Valid());
-    ASSERT_FALSE(Bridge(0).WaitForLine("config 57600 8N1").empty()) << Bridge(0).Summary();
-
-    m_bridges.Detach(0);
-    ASSERT_FALSE(Tty().WaitForLine("gone").empty()) << Tty().Summary();
-    const std::size_t nFrom = Tty().Lines().size();
-    std::string strFar;
-    {
-        const CStoppedProcess heldTty(Tty().Pid());
-        strFar = AttachBridge({"--serial", "a-bridge"});
-        AttachBridge({"--serial", "m-bridge"});
-    }
-    ASSERT_FALSE(Tty().WaitForLine("back", nFrom).empty()) << Tty().Summary();
-    EXPECT_FALSE(Bridge(1).WaitForLine("config 57600 8N1").empty()) << Bridge(1).Summary();
-    CSerialEnd far(strFar);
-    ASSERT_TRUE(far.Valid());
-    const std::vector<std::uint8_t> vBytes = StreamBytes(6, 100);
-    terminal.Write(vBytes);
-    EXPECT_EQ(FirstDifference(vBytes, far.Read(vBytes.size())), -1);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, CBridgeTtyBackTest, testing::ValuesIn(kBackCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Without --link, a bridge chosen by serial number has a link named after it, when the
 // number makes a plain file name.

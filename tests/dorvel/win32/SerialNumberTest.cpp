@@ -3,13 +3,13 @@
 // (Wine's own mouse) as HidD_GetSerialNumberString gives it.
 
 #include "tests/dorvel/win32/BridgeTest.h"
+#include "tests/support/SerialAnswer.h"
 
 // mingw-w64's hid.dll headers do not declare their functions extern "C".
 extern "C" {
 #include <hidsdi.h>
 }
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -17,58 +17,21 @@ namespace {
 
 using SerialNumberTest = CBridgeTest;
 
-// What the entry point stored and returned, with a buffer of nSize bytes inside a larger one
-// filled with a mark, so that a write past nSize shows.
-struct SerialAnswer {
-    std::int32_t nResult = -1;
-    std::string strStored;
-    bool bPastTheBuffer = false;
-};
-
-constexpr char kMark = '#';
-
 SerialAnswer AskSerial(const DorvelExports& api, void* hHandle, std::int32_t nSize) {
-    std::array<char, 128> buffer{};
-    buffer.fill(kMark);
-    SerialAnswer answer;
-    answer.nResult = api.pfnGetHIDSerialNumber(hHandle, buffer.data(), nSize);
-    answer.strStored.assign(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
-    for (std::size_t i = static_cast<std::size_t>(std::max(nSize, 0)); i < buffer.size(); ++i) {
-        answer.bPastTheBuffer = answer.bPastTheBuffer || buffer[i] != kMark;
-    }
-    return answer;
+    return ::AskSerial(api.pfnGetHIDSerialNumber, hHandle, nSize);
 }
 
-struct BufferCase {
-    const char* name;
-    std::int32_t nSize;
-    std::int32_t nResult;
-    const char* stored; // what the buffer holds up to its first NUL
-};
-
-// The serial number SN-0042 has 7 bytes and needs 8 with its NUL.
-const BufferCase kBufferCases[] = {
-    {"Roomy", 64, 7, "SN-0042"}, {"ExactlyTheTextAndItsNul", 8, 7, "SN-0042"},
-    {"OneByteShort", 7, 0, ""},  {"OneByte", 1, 0, ""},
-    {"NoRoom", 0, 0, ""},
-};
-
-class SerialBufferTest : public CBridgeTest, public testing::WithParamInterface<BufferCase> {};
+class SerialBufferTest : public CBridgeTest,
+                         public testing::WithParamInterface<SerialBufferCase> {};
 
 TEST_P(SerialBufferTest, StoresTheWholeNumberOrAnEmptyText) {
-    Attach("SN-0042");
+    Attach(kBufferCaseSerial);
     void* hHandle = OpenAt(0);
     ASSERT_NE(hHandle, nullptr);
-    const SerialAnswer answer = AskSerial(m_api, hHandle, GetParam().nSize);
-    EXPECT_EQ(answer.nResult, GetParam().nResult);
-    // With no room at all nothing is written, which bPastTheBuffer sees.
-    if (GetParam().nSize > 0) {
-        EXPECT_EQ(answer.strStored, GetParam().stored);
-    }
-    EXPECT_FALSE(answer.bPastTheBuffer);
+    EXPECT_EQ(AskSerial(m_api, hHandle, GetParam().nSize), ExpectedAnswer(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SerialBufferTest, testing::ValuesIn(kBufferCases),
+INSTANTIATE_TEST_SUITE_P(Sizes, SerialBufferTest, testing::ValuesIn(kSerialBufferCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Every handle tells its own bridge's number; a bridge without --serial (a made-up name)
