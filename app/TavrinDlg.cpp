@@ -1,5 +1,6 @@
 #include "app/TavrinDlg.h"
 
+#include "platform/InputBuffers.h"
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "platform/WinApp.h"
@@ -10,10 +11,6 @@ namespace {
 // and so does Stop, so the bound is also what either holds the window up for under a flood:
 // about 20 ms of work, where 65536 reports held it up for over 100 ms.
 constexpr std::size_t kRxQueueReports = 8192;
-// The reader's pause between two wake-ups while reports keep coming: a steady stream wakes
-// the reader a few dozen times a second, not once a report. The node holds 63 ms of a
-// full-speed bridge's reports meanwhile, twice the pause.
-constexpr std::chrono::milliseconds kRxReaderPause{30};
 // The reader tells the dialog of new reports at most this often, so that a steady stream
 // repaints the list about eleven times a second; the reader reads the node just before it
 // tells, so a byte reaches the list within about this long, under a tenth of a second.
@@ -22,7 +19,10 @@ constexpr std::chrono::milliseconds kRxNoticeInterval{90};
 
 CTavrinDlg::CTavrinDlg(CWnd* pParent)
     : CDialogEx(IDD_TAVRIN_DIALOG, pParent),
-      m_reader(kRxQueueReports, kRxReaderPause, kRxNoticeInterval),
+      // The reader pauses between wake-ups while reports keep coming, so that a steady
+      // stream wakes it once a pause, not once a report; the system's pause leaves it a
+      // margin of what the node keeps (ReaderPause).
+      m_reader(kRxQueueReports, ReaderPause(), kRxNoticeInterval),
       m_sender({&WakeUiThread, [this] { WaitForTx(); }}) {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }
@@ -35,7 +35,11 @@ void CTavrinDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_CBIndex(pDX, IDC_COMBO_BAUD, m_nBaudIndex);
     DDX_CBIndex(pDX, IDC_COMBO_STOPBITS, m_nStopBitsIndex);
     DDX_CBIndex(pDX, IDC_COMBO_PARITY, m_nParityIndex);
-    DDX_Text(pDX, IDC_EDIT_TX, m_strTx);
+    // While an Open File loads, the TX box is disabled and holds part of the new text or
+    // the old one; m_strTx keeps the old one until the load has put the new one in.
+    if (!m_bLoadingTx) {
+        DDX_Text(pDX, IDC_EDIT_TX, m_strTx);
+    }
     DDX_Control(pDX, IDC_LIST_RX, m_listRx);
     DDX_Control(pDX, IDC_BTN_START, m_btnStart);
     DDX_Control(pDX, IDC_BTN_WRITETX, m_btnWriteTx);

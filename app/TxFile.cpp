@@ -61,31 +61,43 @@ void CTavrinDlg::OnBnClickedOpenFile() {
     CWnd txBox;
     txBox.Attach(GetDlgItemWidget(IDC_EDIT_TX));
     CEditDocument document(txBox);
-    CTxFileLoader::State state;
-    std::u16string strLoaded;
+    CTxFileLoader::State state = CTxFileLoader::State::Loading;
     {
         const CLoadingScope loading(*this, m_bLoadingTx);
-        CTxFileLoader loader(dlgFile.GetPathName(), document);
-        // The dialog is closing: the loader stops and is waited for as it goes.
-        if (!PumpMessagesUntil(
-                [&] { return (state = loader.GetState()) != CTxFileLoader::State::Loading; },
-                [this] { return !IsEnding(); })) {
-            return;
+        std::u16string strLoaded;
+        {
+            CTxFileLoader loader(dlgFile.GetPathName(), document);
+            // The dialog is closing: the loader stops and is waited for as it goes.
+            if (!PumpMessagesUntil(
+                    [&] { return (state = loader.GetState()) != CTxFileLoader::State::Loading; },
+                    [this] { return !IsEnding(); })) {
+                return;
+            }
+            if (state == CTxFileLoader::State::Loaded) {
+                strLoaded = loader.TakeText();
+            }
         }
         if (state == CTxFileLoader::State::Loaded) {
-            strLoaded = loader.TakeText();
+            // 7. The TX box shows the document laid out for the new text, as putting the
+            // text into it would, without laying out megabytes again; where it takes the
+            // text a piece at a time, the window answers between pieces. Until the load
+            // ends, the data exchange leaves the box out and m_strTx keeps the text the
+            // box had when the load began, which a Write TX meanwhile sends.
+            if (!document.Show(txBox, strLoaded, [this] {
+                    PumpWaitingMessages(false);
+                    return !IsEnding();
+                })) {
+                return;
+            }
+            // The combo boxes stayed in use during the load: what the user chose meanwhile
+            // is taken in, not put back.
+            UpdateData(TRUE);
+            m_strTx = std::move(strLoaded);
         }
     }
     if (state == CTxFileLoader::State::Failed) {
         AfxMessageBox(LoadString(IDS_OPEN_FILE_FAILED), MB_OK, 0);
-        return;
     }
-    // 7. The combo boxes stayed in use during the load: what the user chose meanwhile is
-    // taken in, not put back. The TX box shows the document laid out for the new text, as
-    // putting the text into it would, without laying out megabytes again.
-    UpdateData(TRUE);
-    m_strTx = std::move(strLoaded);
-    document.Show(txBox, m_strTx);
 }
 
 // Empties the TX box. The combo boxes keep what the user set: their selections are taken

@@ -26,9 +26,10 @@ void CTavrinDlg::OnBnClickedWriteTx() {
     }
     // 1. and 2. The text as the TX box holds it; neither the box nor m_strTx changes. A
     // text of megabytes is read a piece at a time, the window answering between pieces;
-    // the exchange then finds the box as it was read.
+    // the exchange then finds the box as it was read. While an Open File loads, m_strTx
+    // stands for the box (DoDataExchange).
     try {
-        if (!TakeEditTextInPieces(*this, IDC_EDIT_TX, m_strTx, [this] {
+        if (!m_bLoadingTx && !TakeEditTextInPieces(*this, IDC_EDIT_TX, m_strTx, [this] {
                 PumpWaitingMessages(false);
                 return !IsEnding();
             })) {

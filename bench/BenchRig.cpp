@@ -38,6 +38,12 @@ void CBenchRig::AttachLoopback() {
     ++m_count;
 }
 
+void CBenchRig::AttachLoopbackAtBridgeRate() {
+    DetachLast();
+    m_bridges.Attach({"--loopback"});
+    ++m_count;
+}
+
 bool CBenchRig::RunConnected(int baudIndex, const std::function<void(CBenchDlg&)>& steps) {
     bool started = false;
     const std::size_t configLines = Bridge().Lines().size();

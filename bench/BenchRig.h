@@ -23,6 +23,8 @@ public:
     std::string AttachPty(bool paced);
     // Attaches a bridge that sends back every byte, flooding, in place of the one before.
     void AttachLoopback();
+    // The same, sending its input reports at a real bridge's rate, one a millisecond.
+    void AttachLoopbackAtBridgeRate();
     CChildProcess& Bridge() { return m_bridges.Bridge(m_count - 1); }
 
     // Runs a new main dialog, starts a connection to the bridge at the baud rate, waits

@@ -19,11 +19,18 @@ void MeasureCpu(CBenchRig& rig, CBenchTable& table);
 // The time from a byte's arrival at the bridge's UART to the paint of the RX list's row
 // that shows it, at 115200 baud.
 void MeasureLatency(CBenchRig& rig, CBenchTable& table);
-// Write TX of 1 MB to a loopback bridge: throughput, the bytes coming back, the UI gap.
+// The main dialog in a process of its own, stopped again and again at a full-speed bridge
+// for 40, 50 and 60 ms: the bytes that never reached the RX list.
+void MeasureReaderMargin(CBenchTable& table);
+// Write TX of 1 MB to a loopback bridge: throughput, the bytes coming back, the UI gap;
+// then MeasureEchoAtBridgeRate.
 void MeasureTx(CBenchRig& rig, CBenchTable& table);
+// Write TX of 256 KB to a loopback that sends its input reports at a real bridge's rate:
+// the bytes that did not come back, and the bridge's drops beside them.
+void MeasureEchoAtBridgeRate(CBenchRig& rig, CBenchTable& table);
 // The UI gap during Save RX As of 1,000,000 lines, and the time it takes.
 void MeasureRxSave(CBenchTable& table);
-// The UI gap during Open File of a 10 MB file.
+// The UI gap during Open File of a 10 MB file, and of one cancelled over its text.
 void MeasureOpenFile(CBenchTable& table);
 // bridge-tty: processor time at 115200 baud both ways, and a full-speed bridge's reports
 // into a terminal.

@@ -31,6 +31,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kTxBytes = 1 << 20;
+// About 8.5 s at a real bridge's rate of a report a millisecond.
+constexpr std::size_t kEchoBytes = 256 << 10;
 constexpr std::size_t kFileBytes = 10 << 20;
 constexpr std::size_t kLineBytes = 32;
 
@@ -78,6 +80,25 @@ double PercentInOrder(const std::vector<std::uint8_t>& sent,
     return static_cast<double>(wrong - sent.begin()) * 100 / static_cast<double>(sent.size());
 }
 
+// The input reports the bridge dropped for a full handle: the sum of its "dropped N" lines
+// after line from, once two handles have closed after it, since a handle's last drops are
+// told as it closes.
+std::uint64_t BridgeDrops(CChildProcess& bridge, std::size_t from) {
+    const auto tail = [&] {
+        std::vector<std::string> lines = bridge.Lines();
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(from));
+        return lines;
+    };
+    RunEventsUntil([&] { return std::ranges::count(tail(), std::string("close")) >= 2; }, 5s);
+    std::uint64_t drops = 0;
+    for (const std::string& line : tail()) {
+        if (line.starts_with("dropped ")) {
+            drops += std::stoull(line.substr(8));
+        }
+    }
+    return drops;
+}
+
 // Clicks Write TX with text in the TX box; seconds until the click returned and the UI
 // timer's longest gap meanwhile.
 std::pair<double, double> TimeWriteTx(CTavrinDlg& dlg, const QString& text) {
@@ -102,15 +123,19 @@ void MeasureTx(CBenchRig& rig, CBenchTable& table) {
     double reportsPerSecond = kNaN;
     double gapMs = kNaN;
     rig.AttachLoopback();
+    std::size_t from = 0;
+    std::string backNote;
     rig.RunConnected(kBaud9600, [&](CBenchDlg& dlg) {
         Button(dlg, IDC_BTN_CLEARRX)->click();
+        from = rig.Bridge().Lines().size();
         const auto [seconds, gap] = TimeWriteTx(dlg, text);
         reportsPerSecond = static_cast<double>(reports) / seconds;
         gapMs = gap;
 
-        // The loopback sends every byte back at once, so the bridge's input queue of a
-        // handle, as small as the kernel's, fills whenever the reader is held up for a
-        // few milliseconds by the other threads on the machine: what comes back is a note.
+        // The loopback sends every byte back at once, far faster than a real bridge, so the
+        // bridge's input queue of a handle, as small as the kernel's, fills whenever the
+        // reader is off the processor for a few milliseconds: what comes back is a note, and
+        // what is missing is what the bridge dropped.
         const std::size_t lines = bytes.size() / kLineBytes;
         RunEventsUntil([&] { return CompletedLines(dlg) >= lines; }, 10s);
         const std::size_t wrong = FirstWrongLine(dlg, bytes);
@@ -122,8 +147,12 @@ void MeasureTx(CBenchRig& rig, CBenchTable& table) {
                       reports, seconds, CompletedLines(dlg), lines,
                       allBack ? "every byte in order"
                               : ("first wrong line " + std::to_string(wrong)).c_str());
-        table.AddNote(note);
+        backNote = note;
     });
+    if (!backNote.empty()) {
+        table.AddNote(backNote + "; the flooding bridge dropped " +
+                      std::to_string(BridgeDrops(rig.Bridge(), from)) + " input reports");
+    }
 
     std::fprintf(stderr, "Write TX of 1 MB to the far end of a bridge's terminal...\n");
     double arrivedPercent = kNaN;
@@ -147,10 +176,42 @@ void MeasureTx(CBenchRig& rig, CBenchTable& table) {
               CBenchTable::Goal::AtLeast, 100);
     table.Add("UI timer's longest gap, Write TX of 1 MB", gapMs, "ms", CBenchTable::Goal::AtMost,
               50);
+    MeasureEchoAtBridgeRate(rig, table);
+}
+
+void MeasureEchoAtBridgeRate(CBenchRig& rig, CBenchTable& table) {
+    std::fprintf(stderr, "Write TX of 256 KB to a loopback at a real bridge's rate...\n");
+    const std::vector<std::uint8_t> bytes = MakeRxBytes(kEchoBytes);
+    const QString text = TxText(bytes);
+    double lostBytes = kNaN;
+    std::size_t from = 0;
+    rig.AttachLoopbackAtBridgeRate();
+    const bool bStarted = rig.RunConnected(kBaud9600, [&](CBenchDlg& dlg) {
+        Button(dlg, IDC_BTN_CLEARRX)->click();
+        from = rig.Bridge().Lines().size();
+        const std::uint64_t before = dlg.RxBytes();
+        TimeWriteTx(dlg, text);
+        // The echo ends a millisecond after the last report was written; what has not come
+        // a second later was lost.
+        RunEventsUntil([&] { return dlg.RxBytes() - before >= bytes.size(); }, 1s);
+        RunEventsFor(200ms);
+        const std::uint64_t shown = dlg.RxBytes() - before;
+        const std::size_t lines = bytes.size() / kLineBytes;
+        lostBytes = static_cast<double>(bytes.size()) - static_cast<double>(shown);
+        if (shown == bytes.size() && FirstWrongLine(dlg, bytes) != lines) {
+            table.AddNote("Echo at a real bridge's rate: every byte came back, not in order");
+            lostBytes = kNaN;
+        }
+    });
+    const double drops = bStarted ? static_cast<double>(BridgeDrops(rig.Bridge(), from)) : kNaN;
+    table.Add("RX bytes lost, Write TX of 256 KB echoed at a real bridge's rate", lostBytes,
+              "bytes", CBenchTable::Goal::AtMost, 0);
+    table.Add("The same: input reports the bridge dropped", drops, "reports",
+              CBenchTable::Goal::Info);
 }
 
 void MeasureOpenFile(CBenchTable& table) {
-    std::fprintf(stderr, "Open File of 10 MB, twice...\n");
+    std::fprintf(stderr, "Open File of 10 MB, twice, then cancelled...\n");
     const CTempDir dir;
     const std::string path = dir.Path() + "/tx.txt";
     {
@@ -161,6 +222,7 @@ void MeasureOpenFile(CBenchTable& table) {
     }
     // The first into an empty box; the second replaces the text the first loaded.
     double gapMs[2] = {kNaN, kNaN};
+    double cancelGapMs = kNaN;
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
         for (double& gap : gapMs) {
@@ -183,8 +245,18 @@ void MeasureOpenFile(CBenchTable& table) {
                           dlg.GetTxText().size(), seconds);
             table.AddNote(note);
         }
+        // A cancelled Open File over the 10 MB leaves the box as it was.
+        CUiGapProbe probe;
+        const CFileDialogAnswer answer("");
+        probe.Start();
+        Button(dlg, IDC_BTN_OPENFILE)->click();
+        RunEventsFor(500ms);
+        probe.Stop();
+        cancelGapMs = probe.LongestGapMs();
     });
     table.Add("UI timer's longest gap, Open File of 10 MB", gapMs[0], "ms",
+              CBenchTable::Goal::AtMost, 50);
+    table.Add("UI timer's longest gap, Open File cancelled over 10 MB", cancelGapMs, "ms",
               CBenchTable::Goal::AtMost, 50);
     char note[160];
     std::snprintf(note, sizeof note,

@@ -1,5 +1,7 @@
 #include "bridge/BridgeConnection.h"
 
+#include "platform/InputBuffers.h"
+
 bool CBridgeConnection::Open(int nPosition) {
     Close();
     // Both walks always run, the transmit handle's first.
@@ -11,6 +13,9 @@ bool CBridgeConnection::Open(int nPosition) {
         m_library.Close(hRx);
         return false;
     }
+    // The receive handle keeps as many reports as the system allows while the reader is
+    // away, whatever the library asked for: Windows' driver keeps 32 unless asked.
+    RaiseInputBuffers(hRx);
     m_hTxDevice = hTx;
     m_hRxDevice = hRx;
     ++m_nNumber;

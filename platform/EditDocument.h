@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -25,8 +26,12 @@ public:
 
     // On the UI thread, after Build: puts the document into the edit, which then shows
     // text, the very characters built, as SetWindowText(text) would have shown them. The
-    // data exchange takes the edit and text as holding the same text from then on.
-    void Show(CWnd& edit, const std::u16string& text);
+    // data exchange takes the edit and text as holding the same text from then on. Where
+    // the edit takes a long text a piece at a time, fnBetween runs between two pieces; it
+    // may dispatch messages, as long as no user input reaches the edit (disable it), and
+    // nothing but this call changes or reads the edit's text meanwhile. False when
+    // fnBetween returned false: the edit then holds the first part of text.
+    bool Show(CWnd& edit, const std::u16string& text, const std::function<bool()>& fnBetween);
 
 private:
     struct Impl;

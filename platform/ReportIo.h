@@ -39,13 +39,3 @@ WaitingReports ReadWaitingReports(HANDLE hDevice, std::span<DataReport> reports,
 // Whether the handle carries reports as the messages of a channel, as a virtual bridge's
 // socket or named pipe does, rather than as a device's reads.
 bool IsMessageHandle(HANDLE hDevice);
-
-// A hidraw node's buffer: a ring of 64 entries that keeps one free to tell full from empty.
-// A virtual bridge's handle keeps as many, on both systems, as its model.
-inline constexpr std::size_t kNodeInputReports = 63;
-
-// How many unread input reports the handle keeps before it drops new ones: a hidraw node
-// and a virtual bridge's handle kNodeInputReports, a Windows HID handle as many as its
-// driver has input buffers for it (HidD_GetNumInputBuffers, 32 unless raised). 0 when it
-// cannot be told.
-std::size_t InputBufferReports(HANDLE hDevice);

@@ -1,5 +1,7 @@
 #include "transfer/RxReader.h"
 
+#include "platform/InputBuffers.h"
+
 #include "transfer/NoticePacing.h"
 #include "transfer/OverrunWatch.h"
 #include "transfer/ReaderPacing.h"

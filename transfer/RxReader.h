@@ -35,10 +35,11 @@ public:
 
     // With a pause, the reader takes every report the node holds at each wake-up and then
     // waits that long before it reads again, so that a steady stream wakes it and its owner
-    // once a pause, not once a report; the node's queue of 63 reports holds what comes
-    // meanwhile, 63 ms of a full-speed bridge. A source faster than a real bridge is read
-    // without pauses. Without a pause, the reader wakes for each report. A notice interval
-    // spaces the owner's notices (CNoticePacing); without one, the owner is told at once.
+    // once a pause, not once a report; the node's queue holds what comes meanwhile, 63 ms
+    // of a full-speed bridge on Linux, so the pause is well short of that (ReaderPause). A
+    // source faster than a real bridge is read without pauses. Without a pause, the reader
+    // wakes for each report. A notice interval spaces the owner's notices (CNoticePacing);
+    // without one, the owner is told at once.
     explicit CRxReader(std::size_t nQueueReports,
                        std::chrono::milliseconds pause = std::chrono::milliseconds(0),
                        std::chrono::milliseconds noticeInterval = std::chrono::milliseconds(0));

@@ -1,6 +1,7 @@
 #include "dorvel/win32/HidBridges.h"
 
 #include "dorvel/win32/WinText.h"
+#include "platform/InputBuffers.h"
 
 #include <windows.h>
 
@@ -93,9 +94,13 @@ std::vector<std::wstring> FindHidBridges(std::uint32_t nVendor, std::uint32_t nP
 }
 
 CUniqueHandle OpenHidBridge(const std::wstring& strPath) {
-    return CUniqueHandle(::CreateFileW(strPath.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_OVERLAPPED, nullptr));
+    CUniqueHandle hDevice(::CreateFileW(strPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OVERLAPPED, nullptr));
+    if (hDevice.IsValid()) {
+        RaiseInputBuffers(hDevice.Get());
+    }
+    return hDevice;
 }
 
 bool HidSetFeature(HANDLE hDevice, std::span<const std::uint8_t> report) {

@@ -14,7 +14,8 @@
 std::vector<std::wstring> FindHidBridges(std::uint32_t nVendor, std::uint32_t nProduct);
 
 // Opened for reading and writing, shared with other handles on the same bridge, for
-// overlapped I/O. Invalid on failure.
+// overlapped I/O, keeping as many input reports as the driver allows (RaiseInputBuffers),
+// so that any program that reads it has the most time. Invalid on failure.
 CUniqueHandle OpenHidBridge(const std::wstring& strPath);
 
 // HidD_SetFeature: byte 0 of the report is its identifier. A report shorter than the

@@ -27,11 +27,6 @@ bool IsMessageHandle(HANDLE hDevice) {
     return fstat(HandleFd(hDevice), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-std::size_t InputBufferReports(HANDLE) {
-    // hidraw's ring has a fixed size, and a virtual bridge's socket is its model.
-    return kNodeInputReports;
-}
-
 ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake,
                             int nTimeoutMs) {
     const int fd = HandleFd(hDevice);

@@ -97,11 +97,14 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::u16string& value) {
     edit.Attach(pDX->m_pDlgWnd->GetDlgItemWidget(nIDC));
     auto* plain = qobject_cast<QPlainTextEdit*>(edit.GetWidget());
     CEditTextMemo* memo = plain != nullptr ? &CEditTextMemo::Of(*plain) : nullptr;
+    // In either direction, a text that neither the edit nor value changed since the last
+    // exchange is left as it is: putting it back would lay out a long text again and lose
+    // the cursor and the scrolling, as after a cancelled Open File.
     if (pDX->m_bSaveAndValidate != FALSE) {
         if (memo == nullptr || !memo->Unchanged(value)) {
             edit.GetWindowText(value);
         }
-    } else {
+    } else if (memo == nullptr || !memo->Unchanged(value)) {
         edit.SetWindowText(value);
     }
     if (memo != nullptr) {

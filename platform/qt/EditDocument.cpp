@@ -107,11 +107,12 @@ bool CEditDocument::Build(std::u16string_view text, std::stop_token stop) {
     return true;
 }
 
-void CEditDocument::Show(CWnd& edit, const std::u16string& text) {
+// The built document goes in at once: nothing to do between pieces.
+bool CEditDocument::Show(CWnd& edit, const std::u16string& text, const std::function<bool()>&) {
     auto* plain = qobject_cast<QPlainTextEdit*>(edit.GetWidget());
     if (plain == nullptr || !m_impl->document) {
         edit.SetWindowText(text);
-        return;
+        return true;
     }
     // The edit's text control owns its document and deletes it when the next one comes:
     // a document of millions of characters then takes the UI thread about as long to
@@ -130,4 +131,5 @@ void CEditDocument::Show(CWnd& edit, const std::u16string& text) {
     if (bRetire) {
         DeleteOffTheUiThread(previous);
     }
+    return true;
 }

@@ -5,6 +5,8 @@
 
 #include "res/WinDefs.h"
 
+#include <algorithm>
+
 INT_PTR CDialog::DoModal() {
     const DialogTemplate* dialogTemplate = FindDialogTemplate(m_nIDTemplate);
     if (dialogTemplate == nullptr) {
@@ -67,12 +69,31 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
     }
 }
 
+namespace {
+
+// Whether the control's text is value already. Reading a text of megabytes takes a few
+// milliseconds; putting it in again takes the edit seconds.
+bool HoldsText(const CWnd& control, const std::u16string& value) {
+    if (static_cast<std::size_t>(std::max(0, ::GetWindowTextLengthW(control.GetWidget()))) !=
+        value.size()) {
+        return false;
+    }
+    std::u16string text;
+    control.GetWindowText(text);
+    return text == value;
+}
+
+} // namespace
+
+// A text that the control holds already is not put back: that would also lose the caret,
+// the selection and the scrolling, as after a cancelled Open File, which puts back the
+// text it took in.
 void DDX_Text(CDataExchange* pDX, int nIDC, std::u16string& value) {
     CWnd edit;
     edit.Attach(pDX->m_pDlgWnd->GetDlgItemWidget(nIDC));
     if (pDX->m_bSaveAndValidate != FALSE) {
         edit.GetWindowText(value);
-    } else {
+    } else if (!HoldsText(edit, value)) {
         edit.SetWindowText(value);
     }
     edit.Detach();

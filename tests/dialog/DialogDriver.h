@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The program's main dialog, and what a user does with it and sees of it, by the controls'
@@ -62,6 +63,11 @@ public:
     std::u16string Text(int nId);
     // Puts text into an edit box as a user's paste would replace its content.
     void SetText(int nId, const std::u16string& text);
+    // Selects an edit box's characters from nFrom to nTo, and reads its selection back
+    // ({caret, caret} when nothing is selected), as positions within its first line,
+    // where every system counts alike.
+    void Select(int nId, int nFrom, int nTo);
+    std::pair<int, int> Selection(int nId);
     bool IsEnabled(int nId);
 
     // The RX list's rows as the list shows them, and the selected row's index (-1: none).

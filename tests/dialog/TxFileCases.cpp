@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -18,10 +20,30 @@ std::string Tokens(int count) {
     return text;
 }
 
+// A file of count tokens "ab", 23 to a line, and the TX text it loads as: long enough
+// to go into the TX box in pieces where the box takes a long text so.
+std::string ManyTokens(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += i % 23 == 22 ? "ab\r\n" : "ab ";
+    }
+    return text;
+}
+
+std::u16string ManyTokensLoaded(int count) {
+    std::u16string text;
+    for (int i = 0; i < count; ++i) {
+        text += i % 16 == 15 ? u"AB \r\n" : u"AB ";
+    }
+    return text;
+}
+
+constexpr int kManyTokens = 100000;
+
 struct FileCase {
     const char* name;
     std::string bytes;
-    const char16_t* expected;
+    std::u16string expected;
 };
 
 // Names the case in test listings.
@@ -46,6 +68,7 @@ const FileCase kFileCases[] = {
      u"\u00EF\u00BB\u00BF"
      u"01 02 "},
     {"BytesAbove7FAreKept", "\xE9t\xE9", u"\u00E9T\u00E9 "},
+    {"ALongFileGoesInWhole", ManyTokens(kManyTokens), ManyTokensLoaded(kManyTokens)},
 };
 
 class TxFileCase : public CDialogCase, public testing::WithParamInterface<FileCase> {};
@@ -60,6 +83,8 @@ TEST_P(TxFileCase, LoadsTheTokensSixteenToALine) {
         EXPECT_TRUE(m_driver.FileDialogAnswered());
         EXPECT_TRUE(m_driver.PumpUntil([&] { return m_driver.IsEnabled(IDC_BTN_OPENFILE); }));
         EXPECT_EQ(m_driver.Text(IDC_EDIT_TX), GetParam().expected);
+        // As after the text was put in at once: the caret at the start.
+        EXPECT_EQ(m_driver.Selection(IDC_EDIT_TX), std::make_pair(0, 0));
     });
     EXPECT_TRUE(m_driver.MessageBoxes().empty());
 }
@@ -69,13 +94,17 @@ INSTANTIATE_TEST_SUITE_P(Files, TxFileCase, testing::ValuesIn(kFileCases),
 
 using TxFileKeepCase = CDialogCase;
 
-TEST_F(TxFileKeepCase, CancellingKeepsTheText) {
+// The box is left as it was: the text is not put back, which would also move the caret
+// to the start and take the user's selection away.
+TEST_F(TxFileKeepCase, CancellingKeepsTheTextAndTheSelection) {
     m_driver.RunModal([&] {
-        m_driver.SetText(IDC_EDIT_TX, u"01 02");
+        m_driver.SetText(IDC_EDIT_TX, u"01 02 03\r\n04");
+        m_driver.Select(IDC_EDIT_TX, 3, 5);
         m_driver.AnswerNextFileDialog("");
         m_driver.Click(IDC_BTN_OPENFILE);
         EXPECT_TRUE(m_driver.FileDialogAnswered());
-        EXPECT_EQ(m_driver.Text(IDC_EDIT_TX), u"01 02");
+        EXPECT_EQ(m_driver.Text(IDC_EDIT_TX), u"01 02 03\r\n04");
+        EXPECT_EQ(m_driver.Selection(IDC_EDIT_TX), std::make_pair(3, 5));
     });
     EXPECT_TRUE(m_driver.MessageBoxes().empty());
 }

@@ -1,6 +1,7 @@
 #include "tools/bridge-tty/TtyBridge.h"
 
 #include "bridge/UartConfigReport.h"
+#include "platform/InputBuffers.h"
 #include "platform/posix/HandleFd.h"
 #include "transfer/OutputReports.h"
 #include "transfer/RxFormat.h"
@@ -18,10 +19,6 @@ constexpr std::chrono::milliseconds kDropLineInterval{500};
 // Input reports that may wait between the reader and this thread; the reader waits for room
 // beyond it, and the bridge's own queue holds 63 more.
 constexpr std::size_t kQueueReports = 4096;
-// The reader's pause between two wake-ups while reports keep coming: a stream costs a few
-// dozen wake-ups a second, and a byte waits at most this long more. The bridge's queue
-// holds 63 ms of a full-speed bridge's reports meanwhile.
-constexpr std::chrono::milliseconds kReaderPause{30};
 
 // The terminal program sets the rate and the stop bits; the parity comes from the command
 // line.
@@ -34,7 +31,9 @@ UartSettings UartSettingsOf(const PtyLineSettings& line, EParity eParity) {
 CTtyBridge::CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, CBridgeChoice choice,
                        EParity eParity, std::size_t nBacklogBytes, TtyOutput output)
     : m_library(library), m_pty(pty), m_choice(std::move(choice)), m_eParity(eParity),
-      m_output(std::move(output)), m_connection(library), m_reader(kQueueReports, kReaderPause),
+      // The reader pauses between wake-ups while reports keep coming: a stream costs about
+      // a hundred wake-ups a second, and a byte waits at most a pause more.
+      m_output(std::move(output)), m_connection(library), m_reader(kQueueReports, ReaderPause()),
       m_sender({[this] { m_wake.Signal(); }, [this] { Round(false); }}), m_backlog(nBacklogBytes) {}
 
 CTtyBridge::~CTtyBridge() {

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -156,6 +157,26 @@ void CDialogDriver::SetText(int nId, const std::u16string& text) {
     QString plain = QString::fromStdU16String(text);
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     edit->setPlainText(plain);
+}
+
+void CDialogDriver::Select(int nId, int nFrom, int nTo) {
+    auto* edit = qobject_cast<QPlainTextEdit*>(m_pImpl->Control(nId));
+    if (edit == nullptr) {
+        throw std::invalid_argument("control " + std::to_string(nId) + " is not an edit box");
+    }
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(nFrom);
+    cursor.setPosition(nTo, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+}
+
+std::pair<int, int> CDialogDriver::Selection(int nId) {
+    auto* edit = qobject_cast<QPlainTextEdit*>(m_pImpl->Control(nId));
+    if (edit == nullptr) {
+        throw std::invalid_argument("control " + std::to_string(nId) + " is not an edit box");
+    }
+    const QTextCursor cursor = edit->textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd()};
 }
 
 bool CDialogDriver::IsEnabled(int nId) {

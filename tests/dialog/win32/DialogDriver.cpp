@@ -172,6 +172,26 @@ void CDialogDriver::SetText(int nId, const std::u16string& text) {
     ::SendMessageW(hEdit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(text)));
 }
 
+void CDialogDriver::Select(int nId, int nFrom, int nTo) {
+    HWND hEdit = m_pImpl->Control(nId);
+    if (!IsClass(hEdit, L"Edit")) {
+        throw std::invalid_argument("control " + std::to_string(nId) + " is not an edit box");
+    }
+    ::SendMessageW(hEdit, EM_SETSEL, static_cast<WPARAM>(nFrom), nTo);
+}
+
+std::pair<int, int> CDialogDriver::Selection(int nId) {
+    HWND hEdit = m_pImpl->Control(nId);
+    if (!IsClass(hEdit, L"Edit")) {
+        throw std::invalid_argument("control " + std::to_string(nId) + " is not an edit box");
+    }
+    DWORD nStart = 0;
+    DWORD nEnd = 0;
+    ::SendMessageW(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&nStart),
+                   reinterpret_cast<LPARAM>(&nEnd));
+    return {static_cast<int>(nStart), static_cast<int>(nEnd)};
+}
+
 bool CDialogDriver::IsEnabled(int nId) {
     return ::IsWindowEnabled(m_pImpl->Control(nId)) != FALSE;
 }

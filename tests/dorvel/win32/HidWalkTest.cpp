@@ -7,6 +7,11 @@
 
 #include "platform/win32/UniqueHandle.h"
 
+// mingw-w64's hid.dll headers do not declare their functions extern "C".
+extern "C" {
+#include <hidsdi.h>
+}
+
 namespace {
 
 struct HidCase {
@@ -66,6 +71,16 @@ TEST_F(HidHandleTest, OverlappedReadPendsUntilCancelled) {
     EXPECT_TRUE(::CancelIoEx(hMouse, &overlapped));
     EXPECT_FALSE(::GetOverlappedResult(hMouse, &overlapped, &nRead, TRUE));
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+}
+
+TEST_F(HidHandleTest, KeepsTheMostInputReportsTheDriverAllows) {
+    // The driver keeps 32 for a handle unless asked; any program reading the library's
+    // handles has 512 ms of a full-speed bridge before it loses a report.
+    void* hMouse = Track(m_api.pfnOpenFirstHIDDevice(0x845E, 0x0001, 0, 0, 1));
+    ASSERT_NE(hMouse, nullptr);
+    ULONG nBuffers = 0;
+    ASSERT_TRUE(::HidD_GetNumInputBuffers(hMouse, &nBuffers));
+    EXPECT_EQ(nBuffers, 512u);
 }
 
 TEST_F(HidHandleTest, DeviceWithoutTheBridgesFeatureReportRefusesIt) {
