@@ -47,8 +47,8 @@ enum class BridgeBinding {
 // The companion library, loaded from one exact path and bound by name. Nothing calls an
 // entry point until all six are bound. GetHIDSerialNumber is bound when it is there; a
 // library without it (the maker's) works all the same, with bridges known by position
-// only. A loaded library stays loaded until the process
-// ends, as handles from it may outlive this object.
+// only. A loaded library stays loaded until the process ends, as handles from it may
+// outlive this object.
 class CBridgeLibrary {
 public:
     CBridgeLibrary() = default;

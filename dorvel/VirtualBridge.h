@@ -34,8 +34,8 @@ public:
 
     // Creates the folder when needed, listens as strName (a unique name that sorts by
     // attach time when empty) and reports "attached". A name given is also the bridge's
-    // serial number; a made-up one is not, as it changes with every attach. False with a message
-    // that names the path and the system's reason.
+    // serial number; a made-up one is not, as it changes with every attach. False with a
+    // message that names the path and the system's reason.
     bool Attach(const std::string& strDir, const std::string& strName, std::string& strError);
 
     // Serves the handles until Stop(), or until nStopFd (when given) turns readable, then
