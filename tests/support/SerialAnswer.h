@@ -36,9 +36,9 @@ inline SerialAnswer ExpectedAnswer(const SerialBufferCase& bufferCase) {
 
 inline constexpr const char* kBufferCaseSerial = "SN-0042";
 
+// With no room at all (size 0 or less) nothing can be stored, not even the empty text.
 inline constexpr SerialBufferCase kSerialBufferCases[] = {
     {"Roomy", 64, 7, "SN-0042"}, {"ExactlyTheTextAndItsNul", 8, 7, "SN-0042"},
     {"OneByteShort", 7, 0, ""},  {"OneByte", 1, 0, ""},
-    {"NoRoom", 0, 0, ""}, // nothing can be stored, not even the empty text        {"ANegativeSize",
-                          // -5, 0, ""},
+    {"NoRoom", 0, 0, ""},        {"ANegativeSize", -5, 0, ""},
 };
