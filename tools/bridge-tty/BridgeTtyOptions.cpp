@@ -161,7 +161,7 @@ std::string BridgeTtyUsage() {
            "                    and --list number them (default 1)\n"
            "  --bridge serial:SERIAL\n"
            "                    the bridge whose serial number is SERIAL, as --list prints it;\n"
-           "                    a value without serial: is always a position\n"
+           "                    a value without serial: is always a position.\n"
            "                    After an unplug, the bridge with the same serial number is taken\n"
            "                    again, wherever it is now; a bridge without one (or a library\n"
            "                    that tells none) is looked for at the same position.\n"
