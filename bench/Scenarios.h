@@ -36,6 +36,9 @@ void MeasureOpenFile(CBenchTable& table);
 // floor, processor time at 115200 baud both ways, and a full-speed bridge's reports into a
 // terminal.
 void MeasureBridgeTty(CBenchTable& table);
+// Tavrin.exe under Wine: its processor time and the wineserver's at 115200 baud and idle,
+// and the latency to the RX list's paint, from the Windows build in build-windows/.
+void MeasureWine(CBenchTable& table);
 // Throughput of the pure operations, from the pure_bench program.
 void AddPureFigures(CBenchTable& table);
 // The named measurements (cpu, latency) once more, on an X server of the bench's own with

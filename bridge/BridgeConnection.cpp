@@ -33,6 +33,11 @@ void CBridgeConnection::Close() {
     m_hRxDevice = nullptr;
 }
 
+std::string CBridgeConnection::SerialNumber() const {
+    std::string strSerial = m_library.SerialNumber(m_hTxDevice);
+    return strSerial == m_library.SerialNumber(m_hRxDevice) ? strSerial : std::string();
+}
+
 HANDLE OpenBridgeAt(const CBridgeLibrary& library, int nPosition, int bFirstFlag) {
     HANDLE hDevice = library.OpenFirst(bFirstFlag);
     for (int i = 0; i < nPosition; ++i) {
@@ -50,4 +55,13 @@ int CountBridges(const CBridgeLibrary& library) {
         ++nCount;
     }
     return nCount;
+}
+
+std::vector<std::string> ListBridgeSerials(const CBridgeLibrary& library) {
+    std::vector<std::string> vSerials;
+    for (HANDLE hDevice = library.OpenFirst(1); hDevice != nullptr; hDevice = library.OpenNext(1)) {
+        vSerials.push_back(library.SerialNumber(hDevice));
+        library.Close(hDevice);
+    }
+    return vSerials;
 }

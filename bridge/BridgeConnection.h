@@ -3,6 +3,9 @@
 #include "bridge/BridgeLibrary.h"
 #include "bridge/UartConfigReport.h"
 
+#include <string>
+#include <vector>
+
 // The two handles of a connection, on the same bridge: configuration and output reports go
 // to the transmit handle, input reports are read from the receive one. Both are closed
 // by Close and by the destructor, the transmit handle first.
@@ -26,6 +29,10 @@ public:
     HANDLE RxHandle() const { return m_hRxDevice; }
     // Counts the opens, so that news from an earlier connection is told apart.
     unsigned Number() const { return m_nNumber; }
+    // The serial number of the bridge both handles are on; empty when the library does not
+    // tell it, the bridge has none, or the two handles' differ (the walk changed between
+    // the two opens).
+    std::string SerialNumber() const;
 
 private:
     const CBridgeLibrary& m_library;
@@ -40,3 +47,7 @@ HANDLE OpenBridgeAt(const CBridgeLibrary& library, int nPosition, int bFirstFlag
 
 // Walks the attached bridges, opening and closing each once; returns how many there are.
 int CountBridges(const CBridgeLibrary& library);
+
+// Walks the attached bridges, opening and closing each once: the serial number of each, by
+// position from 0, empty where the library does not tell it or the bridge has none.
+std::vector<std::string> ListBridgeSerials(const CBridgeLibrary& library);

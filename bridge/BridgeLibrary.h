@@ -17,12 +17,16 @@ using PFN_SetFeature = std::int32_t (*)(HANDLE handle, const std::uint8_t* repor
                                         std::int32_t length);
 using PFN_GetFeature = std::int32_t (*)(HANDLE handle, std::uint8_t* report, std::int32_t length);
 using PFN_HIDDeviceExist = std::int32_t (*)(std::int32_t vendorId, std::int32_t productId);
+// Ours only: the maker's library lacks it. UTF-8 with a NUL; the length without it, 0 when
+// unknown or too long for size.
+using PFN_GetHIDSerialNumber = std::int32_t (*)(HANDLE handle, char* buffer, std::int32_t size);
 
 // The bridge's USB identifiers, fixed at build time.
 inline constexpr std::int32_t g_nBridgeVendorId = TAVRIN_BRIDGE_VENDOR_ID;
 inline constexpr std::int32_t g_nBridgeProductId = TAVRIN_BRIDGE_PRODUCT_ID;
 
-// The six entry points of a bound library.
+// The six entry points of a bound library, and the optional seventh (null when the library
+// lacks it).
 struct BridgeEntryPoints {
     PFN_OpenFirstHIDDevice pfnOpenFirstHIDDevice = nullptr;
     PFN_OpenNextHIDDevice pfnOpenNextHIDDevice = nullptr;
@@ -30,6 +34,7 @@ struct BridgeEntryPoints {
     PFN_SetFeature pfnSetFeature = nullptr;
     PFN_GetFeature pfnGetFeature = nullptr;
     PFN_HIDDeviceExist pfnHIDDeviceExist = nullptr;
+    PFN_GetHIDSerialNumber pfnGetHIDSerialNumber = nullptr;
 };
 
 // How a binding ended; each failure has its own message in the string table.
@@ -40,8 +45,10 @@ enum class BridgeBinding {
 };
 
 // The companion library, loaded from one exact path and bound by name. Nothing calls an
-// entry point until all six are bound. A loaded library stays loaded until the process
-// ends, as handles from it may outlive this object.
+// entry point until all six are bound. GetHIDSerialNumber is bound when it is there; a
+// library without it (the maker's) works all the same, with bridges known by position
+// only. A loaded library stays loaded until the process ends, as handles from it may
+// outlive this object.
 class CBridgeLibrary {
 public:
     CBridgeLibrary() = default;
@@ -60,6 +67,13 @@ public:
     void Close(HANDLE hDevice) const;
     // Sends a feature report; false when the bridge refused it.
     bool SetFeature(HANDLE hDevice, const std::uint8_t* pReport, std::size_t nLength) const;
+    // Whether the library tells serial numbers at all.
+    bool TellsSerialNumbers() const {
+        return m_bBound && m_entryPoints.pfnGetHIDSerialNumber != nullptr;
+    }
+    // The serial number of the bridge of an open handle; empty when the library does not
+    // tell it or the bridge has none.
+    std::string SerialNumber(HANDLE hDevice) const;
 
 private:
     HMODULE m_hModule = nullptr;

@@ -3,14 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace {
-
-constexpr std::size_t kMaxNameLength = 64;
-
-} // namespace
-
 bool IsValidBridgeName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') {
+    if (name.empty() || name.size() > kMaxBridgeNameLength || name.front() == '.') {
         return false;
     }
     return std::ranges::all_of(name, [](char ch) {

@@ -75,7 +75,8 @@ std::vector<std::uint8_t> CBridgeWire::Answer(const ControlRequest& request,
             vReply[0] = kReplyTaken;
             strEvent = "config " + FormatUartSettings(*settings);
         }
-    } else if (request.vBody.size() == 1 && request.vBody[0] == 0) {
+    } else if (request.eOp == EControlOp::GetFeature && request.vBody.size() == 1 &&
+               request.vBody[0] == 0) {
         // The one feature report, identifier 0.
         const UartConfigReport report = MakeUartConfigReport(m_settings);
         vReply[0] = kReplyTaken;

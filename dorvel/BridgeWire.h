@@ -69,8 +69,9 @@ public:
     // drops it.
     std::optional<std::string> TakeOutputReport(std::span<const std::uint8_t> report,
                                                 Clock::time_point now);
-    // The reply to a feature request (byte 0 kReplyTaken or kReplyRefused); a configuration
-    // that was applied sets strEvent to its "config" line.
+    // The reply to a feature request (byte 0 kReplyTaken or kReplyRefused; any other
+    // request is refused); a configuration that was applied sets strEvent to its "config"
+    // line.
     std::vector<std::uint8_t> Answer(const ControlRequest& request, std::string& strEvent);
 
     // Hands the bytes done on the wire to the UART; how many it took.

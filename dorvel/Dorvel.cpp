@@ -55,3 +55,11 @@ int32_t HIDDeviceExist(int32_t vendorId, int32_t productId) {
         return 0;
     }
 }
+
+int32_t GetHIDSerialNumber(void* handle, char* buffer, int32_t size) {
+    try {
+        return CDorvelState::Instance().SerialNumber(handle, buffer, size);
+    } catch (...) {
+        return 0;
+    }
+}

@@ -2,8 +2,10 @@
 
 /* The companion library's entry points. Tavrin binds them by name at run time
  * (dlopen/dlsym, LoadLibraryW/GetProcAddress) and never links the library, so only these
- * six names are exported: through Dorvel.map on Linux, through win32/Dorvel.def on Windows.
- * They use the C calling convention: the caller removes the arguments.
+ * names are exported: through Dorvel.map on Linux, through win32/Dorvel.def on Windows.
+ * The maker's library has the first six; GetHIDSerialNumber is ours, and callers bind it
+ * only when it is there. They use the C calling convention: the caller removes the
+ * arguments.
  *
  * On Linux a handle is a file descriptor (3 or above, close-on-exec) carried in a
  * pointer-sized value; reads on it return one 32-byte input report. On Windows it is a
@@ -49,6 +51,15 @@ DORVEL_API int32_t DORVEL_CALL GetFeature(void* handle, uint8_t* report, int32_t
 
 /* Nonzero when at least one bridge with these identifiers is attached. */
 DORVEL_API int32_t DORVEL_CALL HIDDeviceExist(int32_t vendorId, int32_t productId);
+
+/* Stores the serial number of the bridge of an open handle in buffer, as UTF-8 text
+ * ending in a NUL, and returns its length in bytes without the NUL. Returns 0 when the
+ * value is not a handle handed out, the bridge has no serial number, or the text and its
+ * NUL do not fit in size bytes; buffer then holds an empty text (when size > 0). Nothing
+ * is ever written past size bytes. A real bridge's number is its USB serial number string
+ * (HID_UNIQ on Linux, HidD_GetSerialNumberString on Windows), a virtual bridge's the name
+ * given with --serial. UTF-8 rather than wchar_t, whose size differs between the systems. */
+DORVEL_API int32_t DORVEL_CALL GetHIDSerialNumber(void* handle, char* buffer, int32_t size);
 
 #ifdef __cplusplus
 }

@@ -69,6 +69,15 @@ std::size_t CDorvelHandles::GetFeature(void* hHandle, std::span<std::uint8_t> re
     return S_ISSOCK(st.st_mode) ? ReadVirtualFeature(nFd, report) : HidrawGetFeature(nFd, report);
 }
 
+std::string CDorvelHandles::SerialNumber(void* hHandle) {
+    const int nFd = m_pState->OpenFd(hHandle);
+    struct stat st {};
+    if (nFd < 0 || ::fstat(nFd, &st) != 0) {
+        return {};
+    }
+    return S_ISSOCK(st.st_mode) ? ReadVirtualSerialNumber(nFd) : HidrawSerialNumber(nFd);
+}
+
 bool CDorvelHandles::AnyAttached(std::uint32_t nVendor, std::uint32_t nProduct) {
     // A socket left by a bridge that was killed stays in the folder, so a virtual bridge
     // counts only when it answers; the walk's open does exactly that test.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 // The walk and the handles this library handed out and has not closed, as each system
 // keeps them (DorvelHandles.cpp here, win32/DorvelHandles.cpp): a stale or foreign value
@@ -27,6 +28,9 @@ public:
     bool SetFeature(void* hHandle, std::span<const std::uint8_t> report);
     // The length read; 0 also for a value that is not a handle handed out.
     std::size_t GetFeature(void* hHandle, std::span<std::uint8_t> report);
+    // The bridge's serial number; empty when it has none, and for a value that is not a
+    // handle handed out.
+    std::string SerialNumber(void* hHandle);
 
     // Whether a bridge with these identifiers is attached: a real one, or a virtual one
     // that answers.

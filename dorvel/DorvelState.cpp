@@ -1,5 +1,6 @@
 #include "dorvel/DorvelState.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 
@@ -58,4 +59,23 @@ std::int32_t CDorvelState::GetFeature(void* hHandle, std::uint8_t* pReport, std:
 
 std::int32_t CDorvelState::Exist(std::int32_t nVendor, std::int32_t nProduct) {
     return CDorvelHandles::AnyAttached(AsId(nVendor), AsId(nProduct)) ? 1 : 0;
+}
+
+std::int32_t CDorvelState::SerialNumber(void* hHandle, char* pBuffer, std::int32_t nSize) {
+    if (pBuffer == nullptr || nSize <= 0) {
+        return 0;
+    }
+    pBuffer[0] = '\0';
+    std::string strSerial;
+    {
+        const std::lock_guard lock(m_mutex);
+        strSerial = m_handles.SerialNumber(hHandle);
+    }
+    // The text and its NUL, or nothing.
+    if (strSerial.empty() || strSerial.size() >= static_cast<std::size_t>(nSize)) {
+        return 0;
+    }
+    std::ranges::copy(strSerial, pBuffer);
+    pBuffer[strSerial.size()] = '\0';
+    return static_cast<std::int32_t>(strSerial.size());
 }

@@ -23,6 +23,7 @@ public:
     std::int32_t SetFeature(void* hHandle, const std::uint8_t* pReport, std::int32_t nLength);
     std::int32_t GetFeature(void* hHandle, std::uint8_t* pReport, std::int32_t nLength);
     std::int32_t Exist(std::int32_t nVendor, std::int32_t nProduct);
+    std::int32_t SerialNumber(void* hHandle, char* pBuffer, std::int32_t nSize);
 
 private:
     CDorvelState();

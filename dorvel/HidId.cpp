@@ -6,6 +6,7 @@
 namespace {
 
 constexpr std::string_view kHidIdKey = "HID_ID=";
+constexpr std::string_view kHidUniqKey = "HID_UNIQ=";
 
 // One field of 1 to 8 hexadecimal digits, and nothing else.
 std::optional<std::uint32_t> ParseHexField(std::string_view field) {
@@ -39,16 +40,26 @@ std::optional<HidId> ParseHidIdValue(std::string_view value) {
     return HidId{aFields[0], aFields[1], aFields[2]};
 }
 
-} // namespace
-
-std::optional<HidId> ParseHidUevent(std::string_view uevent) {
+// The value of the first line that begins with key; empty when there is none.
+std::optional<std::string_view> FindUeventValue(std::string_view uevent, std::string_view key) {
     while (!uevent.empty()) {
         const std::size_t nEnd = uevent.find('\n');
         const std::string_view line = uevent.substr(0, nEnd);
-        if (line.starts_with(kHidIdKey)) {
-            return ParseHidIdValue(line.substr(kHidIdKey.size()));
+        if (line.starts_with(key)) {
+            return line.substr(key.size());
         }
         uevent = nEnd == std::string_view::npos ? std::string_view() : uevent.substr(nEnd + 1);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<HidId> ParseHidUevent(std::string_view uevent) {
+    const std::optional<std::string_view> value = FindUeventValue(uevent, kHidIdKey);
+    return value ? ParseHidIdValue(*value) : std::nullopt;
+}
+
+std::string ParseHidUniq(std::string_view uevent) {
+    return std::string(FindUeventValue(uevent, kHidUniqKey).value_or(std::string_view()));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The identifiers of a HID device, from the HID_ID=bus:vendor:product line of its uevent
@@ -14,3 +15,7 @@ struct HidId {
 
 // Empty when the text holds no well-formed HID_ID line.
 std::optional<HidId> ParseHidUevent(std::string_view uevent);
+
+// The value of the HID_UNIQ= line, the device's serial number string (empty when the
+// device has none or the text holds no such line).
+std::string ParseHidUniq(std::string_view uevent);

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string_view>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <utility>
 
 namespace {
@@ -94,4 +96,15 @@ std::size_t HidrawGetFeature(int nFd, std::span<std::uint8_t> report) {
     }
     const int nRead = ::ioctl(nFd, HIDIOCGFEATURE(report.size()), report.data());
     return nRead > 0 ? static_cast<std::size_t>(nRead) : 0;
+}
+
+std::string HidrawSerialNumber(int nFd, const std::string& strCharDevDir) {
+    struct stat st {};
+    if (::fstat(nFd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+        return {};
+    }
+    const std::string strUevent = strCharDevDir + '/' + std::to_string(major(st.st_rdev)) + ':' +
+                                  std::to_string(minor(st.st_rdev)) + "/device/uevent";
+    const std::optional<std::string> strText = ReadSmallFile(strUevent);
+    return strText ? ParseHidUniq(*strText) : std::string();
 }

@@ -23,3 +23,8 @@ CUniqueFd OpenHidrawBridge(const std::string& strNode);
 bool HidrawSetFeature(int nFd, std::span<const std::uint8_t> report);
 // HIDIOCGFEATURE: the number of bytes stored, 0 on failure.
 std::size_t HidrawGetFeature(int nFd, std::span<std::uint8_t> report);
+
+// The serial number of the HID device of an open hidraw node: HID_UNIQ of the device's
+// uevent, found through the node's device number (strCharDevDir/MAJOR:MINOR/device).
+// Empty when it has none or the descriptor is no character device.
+std::string HidrawSerialNumber(int nFd, const std::string& strCharDevDir = "/sys/dev/char");

@@ -60,6 +60,7 @@ bool CVirtualBridge::Attach(const std::string& strDir, const std::string& strNam
     for (int nTry = 0; nTry < nTries; ++nTry) {
         m_strName = strName.empty() ? MakeUniqueName() : strName;
         if (m_socket.Listen(strDir, m_strName, strError)) {
+            m_strSerial = strName;
             m_wire.PowerOn();
             m_sinks.Event("attached " + m_strName + ' ' + m_wire.Uart().Describe());
             return true;
@@ -217,7 +218,9 @@ void CVirtualBridge::HandlePacket(ClientPacket& packet) {
 
 void CVirtualBridge::AnswerRequest(const ControlRequest& request, const CUniqueFd& fdReply) {
     std::string strEvent;
-    const std::vector<std::uint8_t> vReply = m_wire.Answer(request, strEvent);
+    const std::vector<std::uint8_t> vReply = request.eOp == EControlOp::GetSerialNumber
+                                                 ? SerialNumberReply(m_strSerial)
+                                                 : m_wire.Answer(request, strEvent);
     if (!strEvent.empty()) {
         m_sinks.Event(strEvent);
     }

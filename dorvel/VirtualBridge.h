@@ -33,8 +33,9 @@ public:
     ~CVirtualBridge();
 
     // Creates the folder when needed, listens as strName (a unique name that sorts by
-    // attach time when empty) and reports "attached". False with a message that names the
-    // path and the system's reason.
+    // attach time when empty) and reports "attached". A name given is also the bridge's
+    // serial number; a made-up one is not, as it changes with every attach. False with a
+    // message that names the path and the system's reason.
     bool Attach(const std::string& strDir, const std::string& strName, std::string& strError);
 
     // Serves the handles until Stop(), or until nStopFd (when given) turns readable, then
@@ -66,6 +67,7 @@ private:
     CUniqueFd m_fdStop;
     CBridgeSocket m_socket;
     std::string m_strName;
+    std::string m_strSerial; // the name given, which is its serial number; empty for none
     std::size_t m_nPacketCost;
     std::vector<std::unique_ptr<CBridgeClient>> m_vClients;
     // Handles opened so far: the last one's number in the log.

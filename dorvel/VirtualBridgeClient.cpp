@@ -162,3 +162,9 @@ std::size_t ReadVirtualFeature(int nHandleFd, std::span<std::uint8_t> report) {
     std::copy_n(vReply->begin(), nCopied, report.begin());
     return nCopied;
 }
+
+std::string ReadVirtualSerialNumber(int nHandleFd) {
+    const std::optional<std::vector<std::uint8_t>> vReply =
+        Exchange(nHandleFd, EControlOp::GetSerialNumber, {});
+    return vReply ? std::string(vReply->begin(), vReply->end()) : std::string();
+}

@@ -16,3 +16,7 @@ bool SendVirtualFeature(int nHandleFd, std::span<const std::uint8_t> report);
 // Reads the bridge's feature report into report (at most its size); the number of bytes
 // stored, 0 on failure.
 std::size_t ReadVirtualFeature(int nHandleFd, std::span<std::uint8_t> report);
+
+// The bridge's serial number; empty when it has none, is gone, or is older than the
+// request.
+std::string ReadVirtualSerialNumber(int nHandleFd);

@@ -22,9 +22,8 @@ std::optional<ControlRequest> DecodeControlRequest(std::span<const std::uint8_t>
     }
     const std::uint8_t nOp = packet[kControlTag.size()];
     const std::size_t nBody = packet[kControlTag.size() + 1];
-    if ((nOp != static_cast<std::uint8_t>(EControlOp::SetFeature) &&
-         nOp != static_cast<std::uint8_t>(EControlOp::GetFeature)) ||
-        nBody > kMaxControlBody) {
+    if (nOp < static_cast<std::uint8_t>(EControlOp::SetFeature) ||
+        nOp > static_cast<std::uint8_t>(EControlOp::GetSerialNumber) || nBody > kMaxControlBody) {
         return std::nullopt;
     }
     ControlRequest request;
@@ -32,4 +31,11 @@ std::optional<ControlRequest> DecodeControlRequest(std::span<const std::uint8_t>
     const auto bodyStart = packet.begin() + kControlHeaderSize;
     request.vBody.assign(bodyStart, bodyStart + static_cast<std::ptrdiff_t>(nBody));
     return request;
+}
+
+std::vector<std::uint8_t> SerialNumberReply(std::string_view strSerial) {
+    std::vector<std::uint8_t> vReply(1 + strSerial.size());
+    vReply[0] = strSerial.empty() ? kReplyRefused : kReplyTaken;
+    std::ranges::copy(strSerial, vReply.begin() + 1);
+    return vReply;
 }

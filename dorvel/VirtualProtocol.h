@@ -16,17 +16,22 @@
 // dropped; it never closes the handle.
 //
 // Reply: byte 0 is 1 when the bridge took the request and 0 when it refused it; a feature
-// read then carries the report.
+// read then carries the report, a serial number request the bridge's serial number (the
+// name given with --serial; a bridge without one refuses). A bridge older than that
+// request drops it or refuses it, and its handles have no serial number.
 //
 // Whether a handle reads needs no packet: the bridge sees its input reports taken (the
 // socket's unread bytes shrink, a pipe's write completes), so a handle that only writes,
 // whatever library opened it, is told apart from a reader that lost reports.
+
+#include "dorvel/BridgeName.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 inline constexpr std::size_t kInputReportSize = 32;
@@ -42,11 +47,13 @@ inline constexpr std::size_t kControlPacketSize = 64;
 inline constexpr std::array<std::uint8_t, 4> kControlTag{'D', 'v', 'C', 'r'};
 inline constexpr std::size_t kControlHeaderSize = kControlTag.size() + 2; // tag, op, body size
 inline constexpr std::size_t kMaxControlBody = kControlPacketSize - kControlHeaderSize;
-inline constexpr std::size_t kMaxControlReply = 1 + kMaxControlBody;
+// The longest reply: a serial number is a bridge's name.
+inline constexpr std::size_t kMaxControlReply = 1 + kMaxBridgeNameLength;
+static_assert(kMaxBridgeNameLength >= kMaxControlBody);
 
 static_assert(kControlPacketSize != kOutputReportSize);
 
-enum class EControlOp : std::uint8_t { SetFeature = 1, GetFeature = 2 };
+enum class EControlOp : std::uint8_t { SetFeature = 1, GetFeature = 2, GetSerialNumber = 3 };
 
 inline constexpr std::uint8_t kReplyRefused = 0;
 inline constexpr std::uint8_t kReplyTaken = 1;
@@ -63,3 +70,6 @@ std::optional<ControlPacket> EncodeControlRequest(EControlOp eOp,
                                                   std::span<const std::uint8_t> body);
 // Empty when the packet is not a well-formed control request.
 std::optional<ControlRequest> DecodeControlRequest(std::span<const std::uint8_t> packet);
+
+// The answer to a serial number request: refused when strSerial is empty.
+std::vector<std::uint8_t> SerialNumberReply(std::string_view strSerial);

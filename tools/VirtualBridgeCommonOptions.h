@@ -10,14 +10,15 @@
 struct VirtualBridgeCommonOptions {
     bool bHelp = false;
     bool bLoopback = false; // --loopback: the UART sends back every byte
-    std::string strSerial;  // --serial NAME: empty for a unique name
+    std::string strSerial;  // --serial NAME, also its serial number: empty for a unique name
     bool bPace = false;     // --pace: bytes take their time on the wire
     bool bFlood = false;    // --flood: input reports as fast as bytes arrive
 };
 
 // The lines of the usage text for the options that follow the UART's.
 inline constexpr const char* kVirtualBridgeCommonUsage =
-    "  --serial NAME  the bridge's name (letters, digits, '-', '_', '.'); default: unique\n"
+    "  --serial NAME  the bridge's name and serial number (letters, digits, '-', '_',\n"
+    "                 '.'); default: a unique name, and no serial number\n"
     "  --pace         the UART takes as long as the configured baud rate, parity and stop\n"
     "                 bits take on a real wire, in both directions\n"
     "  --flood        send input reports as soon as bytes arrive, as many as they fill,\n"

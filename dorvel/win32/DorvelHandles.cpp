@@ -67,6 +67,15 @@ std::size_t CDorvelHandles::GetFeature(void* hHandle, std::span<std::uint8_t> re
                                                  : HidGetFeature(hHandle, report);
 }
 
+std::string CDorvelHandles::SerialNumber(void* hHandle) {
+    const BridgeEntry* pEntry = m_pState->Find(hHandle);
+    if (pEntry == nullptr) {
+        return {};
+    }
+    return pEntry->eKind == EBridgeKind::Virtual ? ReadVirtualSerialNumber(pEntry->strPath)
+                                                 : HidSerialNumber(hHandle);
+}
+
 bool CDorvelHandles::AnyAttached(std::uint32_t nVendor, std::uint32_t nProduct) {
     // A file left by a bridge that was killed stays in the folder, so a virtual bridge
     // counts only when it answers; the walk's open does exactly that test.

@@ -1,5 +1,6 @@
 #include "dorvel/win32/HidBridges.h"
 
+#include "dorvel/win32/WinText.h"
 #include "platform/InputBuffers.h"
 
 #include <windows.h>
@@ -15,6 +16,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -122,4 +124,17 @@ std::size_t HidGetFeature(HANDLE hDevice, std::span<std::uint8_t> report) {
     const std::size_t nCopied = std::min(report.size(), vBuffer.size());
     std::copy_n(vBuffer.begin(), nCopied, report.begin());
     return nCopied;
+}
+
+std::string HidSerialNumber(HANDLE hDevice) {
+    // A USB string descriptor holds at most 126 UTF-16 units; one more keeps a NUL after
+    // the longest, which the function does not promise to write when the text fills the
+    // buffer.
+    std::array<wchar_t, 127> szSerial{};
+    if (!::HidD_GetSerialNumberString(
+            hDevice, szSerial.data(),
+            static_cast<ULONG>((szSerial.size() - 1) * sizeof(wchar_t)))) {
+        return {};
+    }
+    return Narrow(std::wstring_view(szSerial.data()));
 }

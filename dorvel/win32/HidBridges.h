@@ -23,3 +23,6 @@ CUniqueHandle OpenHidBridge(const std::wstring& strPath);
 bool HidSetFeature(HANDLE hDevice, std::span<const std::uint8_t> report);
 // HidD_GetFeature: the number of bytes stored, 0 on failure.
 std::size_t HidGetFeature(HANDLE hDevice, std::span<std::uint8_t> report);
+
+// HidD_GetSerialNumberString, as UTF-8; empty when the device has none.
+std::string HidSerialNumber(HANDLE hDevice);

@@ -93,6 +93,7 @@ bool CVirtualBridge::Attach(const std::wstring& strDir, const std::string& strNa
         return false;
     }
     m_strFile = strFile;
+    m_strSerial = strName;
     m_wire.PowerOn();
     m_sinks.Event("attached " + m_strName + ' ' + m_wire.Uart().Describe());
     return true;
@@ -204,7 +205,9 @@ void CVirtualBridge::ServeSessions() {
             std::vector<std::uint8_t> vReply{kReplyRefused};
             std::string strEvent;
             if (const std::optional<ControlRequest> request = DecodeControlRequest(*vRequest)) {
-                vReply = m_wire.Answer(*request, strEvent);
+                vReply = request->eOp == EControlOp::GetSerialNumber
+                             ? SerialNumberReply(m_strSerial)
+                             : m_wire.Answer(*request, strEvent);
             }
             pSession->Answer(vReply);
             if (!strEvent.empty()) {

@@ -34,8 +34,9 @@ public:
     ~CVirtualBridge();
 
     // Creates the folder when needed, opens the pipes, writes NAME.bridge (a unique name
-    // that sorts by attach time when strName is empty) and reports "attached". False with
-    // a message that names the path and the system's reason.
+    // that sorts by attach time when strName is empty) and reports "attached". A name
+    // given is also the bridge's serial number; a made-up one is not, as it changes with
+    // every attach. False with a message that names the path and the system's reason.
     bool Attach(const std::wstring& strDir, const std::string& strName, std::string& strError);
 
     // Serves the handles until Stop(), or until hStop (when given) is set, then unplugs:
@@ -65,6 +66,7 @@ private:
     HANDLE m_hUartEvent;
     CUniqueHandle m_hStop;
     std::string m_strName;
+    std::string m_strSerial; // the name given, which is its serial number; empty for none
     std::wstring m_strFile;
     std::wstring m_strPipe;
     CPipeListener m_handles;

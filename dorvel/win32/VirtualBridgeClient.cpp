@@ -115,3 +115,9 @@ std::size_t ReadVirtualFeature(const std::wstring& strPipe, std::span<std::uint8
     std::copy_n(vReply->begin(), nCopied, report.begin());
     return nCopied;
 }
+
+std::string ReadVirtualSerialNumber(const std::wstring& strPipe) {
+    const std::optional<std::vector<std::uint8_t>> vReply =
+        Exchange(strPipe, EControlOp::GetSerialNumber, {});
+    return vReply ? std::string(vReply->begin(), vReply->end()) : std::string();
+}

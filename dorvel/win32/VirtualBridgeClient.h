@@ -20,3 +20,7 @@ bool SendVirtualFeature(const std::wstring& strPipe, std::span<const std::uint8_
 // Reads the bridge's feature report into report (at most its size); the number of bytes
 // stored, 0 on failure.
 std::size_t ReadVirtualFeature(const std::wstring& strPipe, std::span<std::uint8_t> report);
+
+// The bridge's serial number; empty when it has none, is gone, or is older than the
+// request.
+std::string ReadVirtualSerialNumber(const std::wstring& strPipe);

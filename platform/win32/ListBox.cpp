@@ -54,7 +54,6 @@ int CListBox::DeleteString(int nIndex) {
     } else if (nSelected > nIndex) {
         rows->SetCurSel(nSelected - 1);
     }
-    ::InvalidateRect(m_pWidget, nullptr, FALSE);
     return static_cast<int>(rows->Lines().Count());
 }
 

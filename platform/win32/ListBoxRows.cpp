@@ -3,19 +3,20 @@
 #include "platform/win32/UniqueMenu.h"
 #include "platform/win32/WideText.h"
 
-#include <commctrl.h>
-
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x5256; // "RV"
-
-// The message that a list box of ours answers with its rows; any other window answers 0.
-UINT RowsMessage() {
-    static const UINT message = ::RegisterWindowMessageW(L"Tavrin.ListBoxRows");
-    return message;
+// The list boxes of ours and their rows. A list box's own window procedure is replaced
+// rather than subclassed through the common controls, which keep a subclass's data in a
+// window property: under Wine every message to the list box, and every look-up of its
+// rows, would then cost a call to the server. UI thread only.
+std::vector<std::pair<HWND, CListBoxRows*>>& Registry() {
+    static std::vector<std::pair<HWND, CListBoxRows*>> lists;
+    return lists;
 }
 // Text starts this far from the row's left edge, as a list box's own rows do.
 constexpr int kTextIndent = 2;
@@ -47,9 +48,15 @@ UINT FlushMessage() {
 } // namespace
 
 void CListBoxRows::AttachTo(HWND hList) {
+    if (Of(hList) != nullptr) {
+        return;
+    }
     auto* rows = new CListBoxRows(hList);
-    if (::SetWindowSubclass(hList, &CListBoxRows::SubclassProc, kSubclassId,
-                            reinterpret_cast<DWORD_PTR>(rows)) == FALSE) {
+    Registry().emplace_back(hList, rows);
+    rows->m_pfnListProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CListBoxRows::ListProc)));
+    if (rows->m_pfnListProc == nullptr) {
+        Registry().pop_back();
         delete rows;
         return;
     }
@@ -67,10 +74,12 @@ void CListBoxRows::AttachTo(HWND hList) {
 }
 
 CListBoxRows* CListBoxRows::Of(HWND hList) {
-    if (hList == nullptr) {
-        return nullptr;
+    for (const auto& [hWnd, rows] : Registry()) {
+        if (hWnd == hList && hList != nullptr) {
+            return rows;
+        }
     }
-    return reinterpret_cast<CListBoxRows*>(::SendMessageW(hList, RowsMessage(), 0, 0));
+    return nullptr;
 }
 
 void CListBoxRows::BeginChange() {
@@ -93,16 +102,23 @@ void CListBoxRows::SetCurSel(int nSelect) {
     m_bSelect = true;
 }
 
+// The list box draws its scroll bar whenever its number of lines or its top row changes,
+// and under Wine one drawing of the bar costs about a hundred calls to the server: with
+// drawing turned off the list box takes both changes, draws the bar once when it is turned
+// on again, and the rows are painted once, however many lines were replaced.
 void CListBoxRows::Flush() {
     if (!m_bPending) {
         return;
     }
     m_bPending = false;
+    ::SendMessageW(m_hList, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(m_hList, LB_SETCOUNT, m_lines.Count(), 0);
     // A selection kept as it was is not scrolled to again.
     if (m_bSelect || ::SendMessageW(m_hList, LB_GETCURSEL, 0, 0) != m_nSelected) {
         ::SendMessageW(m_hList, LB_SETCURSEL, static_cast<WPARAM>(m_nSelected), 0);
     }
+    ::SendMessageW(m_hList, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(m_hList, nullptr, FALSE);
 }
 
 bool CListBoxRows::Draw(const DRAWITEMSTRUCT& item) {
@@ -140,12 +156,12 @@ bool CListBoxRows::Draw(const DRAWITEMSTRUCT& item) {
     return true;
 }
 
-LRESULT CALLBACK CListBoxRows::SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                            UINT_PTR, DWORD_PTR dwRefData) {
-    auto* rows = reinterpret_cast<CListBoxRows*>(dwRefData);
-    if (message == RowsMessage()) {
-        return reinterpret_cast<LRESULT>(rows);
+LRESULT CALLBACK CListBoxRows::ListProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CListBoxRows* rows = Of(hWnd);
+    if (rows == nullptr) {
+        return ::DefWindowProcW(hWnd, message, wParam, lParam);
     }
+    const WNDPROC pfnListProc = rows->m_pfnListProc;
     if (message == FlushMessage()) {
         rows->Flush();
         return 0;
@@ -171,13 +187,14 @@ LRESULT CALLBACK CListBoxRows::SubclassProc(HWND hWnd, UINT message, WPARAM wPar
         rows->SelectRowAt(static_cast<short>(HIWORD(lParam)));
         break;
     case WM_NCDESTROY:
-        ::RemoveWindowSubclass(hWnd, &CListBoxRows::SubclassProc, kSubclassId);
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pfnListProc));
+        std::erase_if(Registry(), [hWnd](const auto& entry) { return entry.first == hWnd; });
         delete rows;
-        return ::DefSubclassProc(hWnd, message, wParam, lParam);
+        break;
     default:
         break;
     }
-    return ::DefSubclassProc(hWnd, message, wParam, lParam);
+    return ::CallWindowProcW(pfnListProc, hWnd, message, wParam, lParam);
 }
 
 void CListBoxRows::ShowMenu(int x, int y) {

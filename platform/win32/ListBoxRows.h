@@ -46,8 +46,8 @@ public:
 
 private:
     explicit CListBoxRows(HWND hList) : m_hList(hList) {}
-    static LRESULT CALLBACK SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR uIdSubclass, DWORD_PTR dwRefData);
+    // The list box's window procedure while it is ours; the list box's own is m_pfnListProc.
+    static LRESULT CALLBACK ListProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     // At screen position (x, y), or, from the keyboard (-1, -1), beside the selected row.
     void ShowMenu(int x, int y);
     // The row at client y, if there is one there.
@@ -56,6 +56,7 @@ private:
     void SendCommand(UINT_PTR id);
 
     HWND m_hList;
+    WNDPROC m_pfnListProc = nullptr;
     CLineStore m_lines;
     std::vector<CMenu::Item> m_menu;
     // Changes not given to the list box yet; the selection they leave, and whether it is

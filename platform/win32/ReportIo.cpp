@@ -1,5 +1,6 @@
 #include "platform/ReportIo.h"
 
+#include "platform/win32/IoCancel.h"
 #include "platform/win32/ReportTransfer.h"
 
 #include <algorithm>
@@ -10,6 +11,30 @@ namespace {
 // message leaves nothing of the last report behind.
 void CompleteReport(DataReport& report, DWORD count) {
     std::fill(report.begin() + count, report.end(), std::uint8_t{0});
+}
+
+bool IsWoken(const CWakeEvent& wake) {
+    return ::WaitForSingleObject(wake.Handle(), 0) == WAIT_OBJECT_0;
+}
+
+// One report read on a handle of known mode; count is the bytes the read gave.
+ReportReadResult ReadOne(HANDLE hDevice, bool bOverlapped, DataReport& report,
+                         const CWakeEvent& wake, int nTimeoutMs, DWORD& count) {
+    const TransferResult result =
+        TransferReport(hDevice, bOverlapped, report.data(), static_cast<DWORD>(report.size()),
+                       TransferDirection::Read, wake.Handle(), nTimeoutMs);
+    switch (result.outcome) {
+    case TransferOutcome::Done:
+        count = result.count;
+        CompleteReport(report, result.count);
+        return ReportReadResult::Read;
+    case TransferOutcome::Ended:
+        return IsWoken(wake) ? ReportReadResult::Woken : ReportReadResult::TimedOut;
+    default:
+        // Unplugged, the far end closed, or the handle cannot be read any more: reading
+        // again would only fail again.
+        return ReportReadResult::Gone;
+    }
 }
 
 } // namespace
@@ -23,34 +48,25 @@ bool IsMessageHandle(HANDLE hDevice) {
 
 ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake,
                             int nTimeoutMs) {
-    if (::WaitForSingleObject(wake.Handle(), 0) == WAIT_OBJECT_0) {
+    if (IsWoken(wake)) {
         return ReportReadResult::Woken;
     }
-    const TransferResult result =
-        TransferReport(hDevice, report.data(), static_cast<DWORD>(report.size()),
-                       TransferDirection::Read, wake.Handle(), nTimeoutMs);
-    switch (result.outcome) {
-    case TransferOutcome::Done:
-        CompleteReport(report, result.count);
-        return ReportReadResult::Read;
-    case TransferOutcome::Ended:
-        return ::WaitForSingleObject(wake.Handle(), 0) == WAIT_OBJECT_0
-                   ? ReportReadResult::Woken
-                   : ReportReadResult::TimedOut;
-    default:
-        // Unplugged, the far end closed, or the handle cannot be read any more: reading
-        // again would only fail again.
-        return ReportReadResult::Gone;
-    }
+    DWORD count = 0;
+    return ReadOne(hDevice, IsOverlappedHandle(hDevice), report, wake, nTimeoutMs, count);
 }
 
+// The wake event is looked at once: each report is there already, or the read ends at once.
 WaitingReports ReadWaitingReports(HANDLE hDevice, std::span<DataReport> reports,
                                   const CWakeEvent& wake, bool bMessages) {
+    if (IsWoken(wake)) {
+        return {0, ReportReadResult::Woken};
+    }
+    const bool bOverlapped = IsOverlappedHandle(hDevice);
+    // A pipe says what it holds, the bytes of all its messages: it is asked again only once
+    // they have been read. A device's read is started and, when nothing has come, cancelled.
+    DWORD dwAvailable = 0;
     for (std::size_t i = 0; i < reports.size(); ++i) {
-        if (bMessages) {
-            // A pipe says what it holds; a device's read is started and, when nothing has
-            // come, cancelled.
-            DWORD dwAvailable = 0;
+        if (bMessages && dwAvailable == 0) {
             if (!::PeekNamedPipe(hDevice, nullptr, 0, nullptr, &dwAvailable, nullptr)) {
                 return {i, ReportReadResult::Gone};
             }
@@ -58,10 +74,12 @@ WaitingReports ReadWaitingReports(HANDLE hDevice, std::span<DataReport> reports,
                 return {i, ReportReadResult::TimedOut};
             }
         }
-        const ReportReadResult result = ReadReport(hDevice, reports[i], wake, 0);
+        DWORD count = 0;
+        const ReportReadResult result = ReadOne(hDevice, bOverlapped, reports[i], wake, 0, count);
         if (result != ReportReadResult::Read) {
             return {i, result};
         }
+        dwAvailable -= std::min(dwAvailable, count);
     }
     return {reports.size(), ReportReadResult::Read};
 }

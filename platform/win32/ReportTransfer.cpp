@@ -29,6 +29,14 @@ BOOL Start(HANDLE hDevice, void* pBuffer, DWORD dwLength, TransferDirection dire
                : ::WriteFile(hDevice, pBuffer, dwLength, &count, &overlapped);
 }
 
+// The event that the calling thread's overlapped transfers complete on, made once for the
+// thread: under Wine an event made and closed costs two calls to the server, and a reader
+// makes hundreds of transfers a second. A transfer's start resets it.
+HANDLE TransferEvent() {
+    thread_local const CUniqueHandle hEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    return hEvent.Get();
+}
+
 } // namespace
 
 bool MeansGone(DWORD error) {
@@ -39,19 +47,25 @@ bool MeansGone(DWORD error) {
 
 TransferResult TransferReport(HANDLE hDevice, void* pBuffer, DWORD dwLength,
                               TransferDirection direction, HANDLE hEnd, int nTimeoutMs) {
-    const CUniqueHandle hDone(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!hDone.IsValid()) {
-        return {TransferOutcome::Failed, 0, ::GetLastError()};
+    return TransferReport(hDevice, IsOverlappedHandle(hDevice), pBuffer, dwLength, direction, hEnd,
+                          nTimeoutMs);
+}
+
+TransferResult TransferReport(HANDLE hDevice, bool bOverlapped, void* pBuffer, DWORD dwLength,
+                              TransferDirection direction, HANDLE hEnd, int nTimeoutMs) {
+    const HANDLE hDone = TransferEvent();
+    if (hDone == nullptr) {
+        return {TransferOutcome::Failed, 0, ERROR_INVALID_HANDLE};
     }
     OVERLAPPED overlapped{};
-    overlapped.hEvent = hDone.Get();
+    overlapped.hEvent = hDone;
     DWORD count = 0;
     BOOL bOk;
     DWORD error;
     {
         // A synchronous handle blocks in the call; the canceller ends it from outside.
         std::optional<CSyncIoCanceller> canceller;
-        if (!IsOverlappedHandle(hDevice)) {
+        if (!bOverlapped) {
             canceller.emplace(hEnd, nTimeoutMs);
         }
         bOk = Start(hDevice, pBuffer, dwLength, direction, count, overlapped);
@@ -63,7 +77,7 @@ TransferResult TransferReport(HANDLE hDevice, void* pBuffer, DWORD dwLength,
     }
     // An overlapped transfer under way: wait for it or for its end, then cancel it and
     // learn how it ended, since it may have completed meanwhile.
-    const HANDLE hWaits[2] = {hDone.Get(), hEnd};
+    const HANDLE hWaits[2] = {hDone, hEnd};
     const DWORD dwTimeout = nTimeoutMs < 0 ? INFINITE : static_cast<DWORD>(nTimeoutMs);
     if (::WaitForMultipleObjects(2, hWaits, FALSE, dwTimeout) != WAIT_OBJECT_0) {
         ::CancelIoEx(hDevice, &overlapped);

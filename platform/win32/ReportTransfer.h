@@ -24,6 +24,10 @@ struct TransferResult {
 // transfer that completes while it is being ended counts as Done, so nothing read is lost.
 TransferResult TransferReport(HANDLE hDevice, void* pBuffer, DWORD dwLength,
                               TransferDirection direction, HANDLE hEnd, int nTimeoutMs);
+// The same on a handle whose mode is known (IsOverlappedHandle), for transfers one after
+// the other on one handle: asking it costs a call to the system each time.
+TransferResult TransferReport(HANDLE hDevice, bool bOverlapped, void* pBuffer, DWORD dwLength,
+                              TransferDirection direction, HANDLE hEnd, int nTimeoutMs);
 
 // Whether a failed transfer's error means the bridge is gone: a virtual bridge's pipe
 // closed, or a device unplugged.

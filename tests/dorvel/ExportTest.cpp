@@ -11,7 +11,7 @@ namespace {
 
 // The application binds the library by name; nothing else of it may leak out to clash
 // with the application's own symbols.
-TEST(ExportTest, LibraryExportsExactlyTheSixEntryPoints) {
+TEST(ExportTest, LibraryExportsExactlyItsEntryPoints) {
     const std::string strCommand = "nm -D --defined-only " + BinDir() + "/libDorvel.so";
     std::FILE* pPipe = ::popen(strCommand.c_str(), "r");
     ASSERT_NE(pPipe, nullptr);
@@ -32,9 +32,9 @@ TEST(ExportTest, LibraryExportsExactlyTheSixEntryPoints) {
             setNames.insert(strName);
         }
     }
-    EXPECT_EQ(setNames,
-              (std::set<std::string>{"CloseHIDDevice", "GetFeature", "HIDDeviceExist",
-                                     "OpenFirstHIDDevice", "OpenNextHIDDevice", "SetFeature"}));
+    EXPECT_EQ(setNames, (std::set<std::string>{"CloseHIDDevice", "GetFeature", "GetHIDSerialNumber",
+                                               "HIDDeviceExist", "OpenFirstHIDDevice",
+                                               "OpenNextHIDDevice", "SetFeature"}));
 }
 
 } // namespace

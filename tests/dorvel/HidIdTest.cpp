@@ -43,4 +43,32 @@ TEST_P(HidIdTest, ReadsTheNumbers) {
 INSTANTIATE_TEST_SUITE_P(Cases, HidIdTest, testing::ValuesIn(kCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+struct UniqCase {
+    const char* name;
+    const char* uevent;
+    const char* expected;
+};
+
+// hid-core writes HID_UNIQ= for every device, empty when it has no serial number string.
+const UniqCase kUniqCases[] = {
+    {"UsbBridge",
+     "DRIVER=hid-generic\nHID_ID=0003:00001209:00000001\nHID_UNIQ=A1B2C3\nMODALIAS=hid:b0003\n",
+     "A1B2C3"},
+    {"LastLineWithoutBreak", "HID_ID=0003:00001209:00000001\nHID_UNIQ=0042", "0042"},
+    {"SpacesAreKept", "HID_UNIQ=SN 7 x\n", "SN 7 x"},
+    {"NoSerialNumber", "HID_ID=0003:00001209:00000001\nHID_UNIQ=\n", ""},
+    {"NoUniqLine", "HID_ID=0003:00001209:00000001\nHID_PHYS=usb-1/input0\n", ""},
+    {"KeyMustStartTheLine", "XHID_UNIQ=A1\n", ""},
+    {"FirstOfTwo", "HID_UNIQ=one\nHID_UNIQ=two\n", "one"},
+};
+
+class HidUniqTest : public testing::TestWithParam<UniqCase> {};
+
+TEST_P(HidUniqTest, ReadsTheSerialNumber) {
+    EXPECT_EQ(ParseHidUniq(GetParam().uevent), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HidUniqTest, testing::ValuesIn(kUniqCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 } // namespace

@@ -99,4 +99,24 @@ TEST_F(HidrawScanTest, OpenedNodeIsCloseOnExecAboveStandardStreams) {
     EXPECT_EQ(OpenDescriptorCount(), nBefore);
 }
 
+// The serial number is found from the descriptor alone, through its device number, as
+// /sys/dev/char/MAJOR:MINOR leads to the node's HID device; /dev/null (1:3) stands in for a
+// hidraw node.
+TEST_F(HidrawScanTest, SerialNumberComesFromTheNodesDeviceNumber) {
+    const std::string strCharDir = m_root.Path() + "/char";
+    const CUniqueFd fdNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fdNull.IsValid());
+    EXPECT_EQ(HidrawSerialNumber(fdNull.Get(), strCharDir), "") << "no device folder";
+    std::filesystem::create_directories(strCharDir + "/1:3/device");
+    std::ofstream(strCharDir + "/1:3/device/uevent")
+        << "HID_ID=0003:00001209:00000001\nHID_UNIQ=LAB-7\n";
+    EXPECT_EQ(HidrawSerialNumber(fdNull.Get(), strCharDir), "LAB-7");
+
+    // A descriptor that is no character device has no device number to follow.
+    AddNode("hidraw0", "HID_ID=0003:00001209:00000001\n");
+    const CUniqueFd fdFile = OpenHidrawBridge(DevDir() + "/hidraw0");
+    ASSERT_TRUE(fdFile.IsValid());
+    EXPECT_EQ(HidrawSerialNumber(fdFile.Get(), strCharDir), "");
+}
+
 } // namespace

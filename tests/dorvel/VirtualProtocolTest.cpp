@@ -24,6 +24,23 @@ TEST(VirtualProtocolTest, LargestBodyFitsAndOneMoreDoesNot) {
                                       std::vector<std::uint8_t>(kMaxControlBody + 1)));
 }
 
+TEST(VirtualProtocolTest, SerialNumberRequestHasNoBody) {
+    const std::optional<ControlPacket> packet =
+        EncodeControlRequest(EControlOp::GetSerialNumber, {});
+    ASSERT_TRUE(packet);
+    const std::optional<ControlRequest> request = DecodeControlRequest(*packet);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->eOp, EControlOp::GetSerialNumber);
+    EXPECT_TRUE(request->vBody.empty());
+}
+
+TEST(VirtualProtocolTest, SerialNumberReplyCarriesTheNameOrRefuses) {
+    EXPECT_EQ(SerialNumberReply("AB1"), (std::vector<std::uint8_t>{kReplyTaken, 'A', 'B', '1'}));
+    EXPECT_EQ(SerialNumberReply(""), std::vector<std::uint8_t>{kReplyRefused});
+    // The longest name fits the reply an asker reads.
+    EXPECT_EQ(SerialNumberReply(std::string(kMaxBridgeNameLength, 'n')).size(), kMaxControlReply);
+}
+
 struct RejectCase {
     const char* name;
     std::size_t nSize;

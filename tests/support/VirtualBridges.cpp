@@ -1,5 +1,6 @@
 #include "tests/support/VirtualBridges.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -34,8 +35,10 @@ CVirtualBridges::~CVirtualBridges() {
 }
 
 CChildProcess& CVirtualBridges::Attach(std::vector<std::string> args) {
-    const std::string name = "bridge" + std::to_string(m_bridges.size());
-    args.insert(args.end(), {"--serial", name});
+    // A name of the test's own is kept: it is the bridge's serial number too.
+    if (std::find(args.begin(), args.end(), "--serial") == args.end()) {
+        args.insert(args.end(), {"--serial", "bridge" + std::to_string(m_bridges.size())});
+    }
     auto bridge = std::make_unique<CChildProcess>(
         BinDir() + "/virtual-bridge", args,
         std::vector<std::pair<std::string, std::string>>{{"DORVEL_VIRTUAL_DIR", m_dir.Path()}});

@@ -16,7 +16,9 @@ public:
     CVirtualBridges(const CVirtualBridges&) = delete;
     CVirtualBridges& operator=(const CVirtualBridges&) = delete;
 
-    // Attaches one more bridge; extra arguments such as "--pty" or "--pace".
+    // Attaches one more bridge; extra arguments such as "--pty" or "--pace". Without a
+    // --serial of the caller's, the bridge is named (and has the serial number) bridgeN,
+    // N counting the bridges attached so far.
     CChildProcess& Attach(std::vector<std::string> args = {"--loopback"});
     CChildProcess& Bridge(std::size_t index) { return *m_bridges.at(index); }
     // Unplugs the bridge: its process ends.

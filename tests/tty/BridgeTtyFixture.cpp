@@ -18,15 +18,19 @@ std::string CBridgeTtyTest::AttachBridge(std::vector<std::string> extra) {
     return strFarEnd;
 }
 
-CChildProcess& CBridgeTtyTest::StartTty(std::vector<std::string> args) {
+CChildProcess& CBridgeTtyTest::StartTty(std::vector<std::string> args,
+                                        const std::string& strProgram) {
     // Its errors join its events, so that a test sees both in order.
-    args.insert(args.begin(),
-                {"-c", "exec \"$0\" \"$@\" 2>&1", BinDir() + "/bridge-tty", "--link", m_ttyLink});
+    args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" 2>&1", strProgram, "--link", m_ttyLink});
     m_pTty = std::make_unique<CChildProcess>("/bin/sh", args);
     if (m_pTty->WaitForLine("ready ").empty()) {
         throw std::runtime_error("bridge-tty did not get ready: " + m_pTty->Summary());
     }
     return *m_pTty;
+}
+
+std::string SixExportsTty() {
+    return BinDir() + "/six-exports/bridge-tty";
 }
 
 long FirstDifference(const std::vector<std::uint8_t>& expected,
@@ -53,7 +57,8 @@ std::string ReadAll(int fd) {
 
 } // namespace
 
-ToolRun RunBridgeTty(const std::vector<std::string>& args, const char* pszUnset) {
+ToolRun RunBridgeTty(const std::vector<std::string>& args, const char* pszUnset,
+                     const std::string& strProgram) {
     // Both outputs go to files, so a long one cannot block the tool.
     std::array<char, 32> szOut{"/tmp/bridge-tty-out.XXXXXX"};
     std::array<char, 32> szErr{"/tmp/bridge-tty-err.XXXXXX"};
@@ -61,7 +66,6 @@ ToolRun RunBridgeTty(const std::vector<std::string>& args, const char* pszUnset)
     const int fdErr = ::mkstemp(szErr.data());
     ::unlink(szOut.data());
     ::unlink(szErr.data());
-    const std::string strProgram = BinDir() + "/bridge-tty";
     std::vector<char*> argv{const_cast<char*>(strProgram.c_str())};
     for (const std::string& strArg : args) {
         argv.push_back(const_cast<char*>(strArg.c_str()));

@@ -30,8 +30,8 @@ bool Exists(const std::string& strPath) {
     return ::lstat(strPath.c_str(), &st) == 0;
 }
 
-// An unplugged bridge: "gone", the link stays; a bridge at the same position again gets the
-// last configuration and carries the data.
+// An unplugged bridge: "gone", the link stays; the same bridge (its serial number) plugged in
+// again gets the last configuration and carries the data.
 TEST_F(CBridgeTtyLifeTest, AnUnpluggedBridgeIsOpenedAgainWhenOneIsBack) {
     AttachBridge();
     StartTty();
@@ -44,7 +44,7 @@ TEST_F(CBridgeTtyLifeTest, AnUnpluggedBridgeIsOpenedAgainWhenOneIsBack) {
     ASSERT_FALSE(Tty().WaitForLine("gone").empty()) << Tty().Summary();
     EXPECT_EQ(LinkTarget(TtyLink()), strPty);
     const std::size_t nFrom = Tty().Lines().size();
-    const std::string strFar = AttachBridge();
+    const std::string strFar = AttachBridge({"--serial", "bridge0"});
     ASSERT_FALSE(Tty().WaitForLine("back", nFrom).empty()) << Tty().Summary();
     const std::vector<std::string> vLines = Tty().Lines();
     EXPECT_EQ(vLines.at(nFrom), "config 57600 8N1") << Tty().Summary();
@@ -154,6 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--bridge", "0"}, "--bridge needs a position"},
                     BadArguments{{"--bridge", "1x"}, "--bridge needs a position"},
                     BadArguments{{"--bridge"}, "--bridge needs a position"},
+                    BadArguments{{"--bridge", "A1"}, "--bridge needs a position from 1 or serial:"},
+                    BadArguments{{"--bridge=serial:"}, "--bridge serial: needs a serial number"},
+                    BadArguments{{"--bridge", "serial:a", "--bridge", "2"}, "--bridge given twice"},
+                    BadArguments{{"--list", "--bridge", "serial:a"},
+                                 "--list takes no other option"},
                     BadArguments{{"--parity", "mark"}, "--parity is none, odd or even"},
                     BadArguments{{"--baud", "-9600"}, "--baud needs a rate"},
                     BadArguments{{"--baud=0"}, "--baud needs a rate"},
@@ -180,7 +185,7 @@ TEST(BridgeTtyCommandTest, HelpVersionAndListAnswerOnStandardOutput) {
     bridges.Attach();
     const ToolRun list = RunBridgeTty({"--list"});
     EXPECT_EQ(list.nExitStatus, 0) << list.strErr;
-    EXPECT_EQ(list.strOut, "1\n2\n");
+    EXPECT_EQ(list.strOut, "1 bridge0\n2 bridge1\n");
 }
 
 TEST_F(CBridgeTtyLifeTest, NoBridgeAtThePositionIsSaid) {
@@ -212,10 +217,13 @@ TEST_F(CBridgeTtyLifeTest, ABridgeThatDoesNotTakeItsSettingsIsNotOpened) {
     EXPECT_EQ(Bridge(0).CountLines("close"), Bridge(0).CountLines("open")) << Bridge(0).Summary();
 }
 
-// A bridge plugged in again that does not take the settings is not back until it does.
+// A bridge plugged in again that does not take the settings is not back until it does. The
+// library is one without serial numbers, so that the bridge at the position is opened and
+// configured while it is stopped (with serial numbers, a stopped bridge does not even tell
+// its own, and is not opened).
 TEST_F(CBridgeTtyLifeTest, ABridgeBackThatDoesNotTakeItsSettingsIsNotBackUntilItDoes) {
     AttachBridge();
-    StartTty();
+    StartTty({}, SixExportsTty());
     CSerialEnd terminal(TtyLink(), B57600);
     ASSERT_TRUE(terminal.Valid());
     ASSERT_FALSE(Tty().WaitForLine("config 57600 8N1").empty()) << Tty().Summary();

@@ -1,5 +1,6 @@
 // bridge-tty: a bridge's UART as a pseudo-terminal, until SIGINT, SIGTERM or SIGHUP.
 
+#include "bridge/BridgeChoice.h"
 #include "bridge/BridgeConnection.h"
 #include "bridge/BridgeLibrary.h"
 #include "platform/FileNames.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,9 +82,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options->bList) {
-        const int nCount = CountBridges(library);
-        for (int i = 1; i <= nCount; ++i) {
-            PrintLine(stdout, std::to_string(i));
+        const std::vector<std::string> vSerials = ListBridgeSerials(library);
+        for (std::size_t i = 0; i < vSerials.size(); ++i) {
+            PrintLine(stdout,
+                      std::to_string(i + 1) + ' ' + (vSerials[i].empty() ? "-" : vSerials[i]));
         }
         return 0;
     }
@@ -91,7 +94,7 @@ int main(int argc, char** argv) {
     std::string strLink = options->strLink;
     if (strLink.empty()) {
         const std::optional<std::string> defaultLink =
-            DefaultTtyLinkPath(options->nBridge, strError);
+            DefaultTtyLinkPath(options->nBridge, options->strSerial, strError);
         if (!defaultLink) {
             return Fail(strError);
         }
@@ -111,8 +114,11 @@ int main(int argc, char** argv) {
     }
 
     // 5. The bridge, served until a stop signal.
-    CTtyBridge bridge(library, *pPty, options->nBridge - 1, options->eParity,
-                      options->nBacklogBytes,
+    CTtyBridge bridge(library, *pPty,
+                      options->strSerial.empty()
+                          ? CBridgeChoice::AtPosition(options->nBridge - 1)
+                          : CBridgeChoice::WithSerialNumber(options->strSerial),
+                      options->eParity, options->nBacklogBytes,
                       {[](const std::string& strLine) { PrintLine(stdout, strLine); }, PrintError});
     if (!bridge.Start()) {
         return 1;

@@ -48,9 +48,15 @@ struct GivenValues {
 bool ApplyValues(const GivenValues& given, BridgeTtyOptions& options, std::string& strError) {
     const auto& [strBridge, strParity, strBaud, strStopBits, strBacklog] = given;
     std::uint64_t nNumber = 0;
-    if (!strBridge.empty()) {
+    if (strBridge.starts_with(kSerialPrefix)) {
+        options.strSerial = strBridge.substr(kSerialPrefix.size());
+        if (options.strSerial.empty()) {
+            strError = "--bridge serial: needs a serial number after the colon";
+            return false;
+        }
+    } else if (!strBridge.empty()) {
         if (!ParseNumber(strBridge, 1, 1000000, nNumber)) {
-            strError = "--bridge needs a position from 1, not " + strBridge;
+            strError = "--bridge needs a position from 1 or serial:SERIAL, not " + strBridge;
             return false;
         }
         options.nBridge = static_cast<int>(nNumber);
@@ -112,7 +118,7 @@ std::optional<BridgeTtyOptions> ParseBridgeTtyOptions(std::span<const char* cons
             return TakeFlag(arg, options.bList, strError);
         }
         if (arg == "--bridge") {
-            return TakeValue(split, i, given.strBridge, "a position", strError);
+            return TakeValue(split, i, given.strBridge, "a position or serial:SERIAL", strError);
         }
         if (arg == "--link") {
             return TakeValue(split, i, options.strLink, "a path", strError);
@@ -145,17 +151,24 @@ std::optional<BridgeTtyOptions> ParseBridgeTtyOptions(std::span<const char* cons
 }
 
 std::string BridgeTtyUsage() {
-    return "Usage: bridge-tty [--bridge N] [--link PATH] [--parity none|odd|even] [--baud B]\n"
-           "                  [--stop-bits 1|2] [--backlog BYTES]\n"
+    return "Usage: bridge-tty [--bridge N|serial:SERIAL] [--link PATH] [--parity none|odd|even]\n"
+           "                  [--baud B] [--stop-bits 1|2] [--backlog BYTES]\n"
            "       bridge-tty --list\n"
            "Offers a bridge's UART as a pseudo-terminal, under a link that stays the same, until\n"
            "SIGINT, SIGTERM or SIGHUP. Any program that opens a serial port can use it: a baud\n"
            "rate or stop bits it sets on the port configure the bridge.\n"
            "  --bridge N        the bridge at position N of the walk, as Tavrin's device list\n"
-           "                    numbers them (default 1)\n"
+           "                    and --list number them (default 1)\n"
+           "  --bridge serial:SERIAL\n"
+           "                    the bridge whose serial number is SERIAL, as --list prints it;\n"
+           "                    a value without serial: is always a position.\n"
+           "                    After an unplug, the bridge with the same serial number is taken\n"
+           "                    again, wherever it is now; a bridge without one (or a library\n"
+           "                    that tells none) is looked for at the same position.\n"
            "  --link PATH       the link to the pseudo-terminal (default\n"
-           "                    $XDG_RUNTIME_DIR/tavrin/ttyBridgeN); an existing file there is\n"
-           "                    replaced only when it is a link that an earlier run left\n"
+           "                    $XDG_RUNTIME_DIR/tavrin/ttyBridgeN, or ttyBridge-SERIAL); an\n"
+           "                    existing file there is replaced only when it is a link that an\n"
+           "                    earlier run left\n"
            "  --parity P        the UART's parity, none, odd or even (default none): a\n"
            "                    pseudo-terminal cannot carry one, so the terminal's is ignored\n"
            "  --baud B          the rate until the terminal program sets one (default 9600)\n"
@@ -166,7 +179,8 @@ std::string BridgeTtyUsage() {
            std::to_string(kLeastBacklogBytes) +
            "); the bridge is read all\n"
            "                    the while, and bytes past that are dropped\n"
-           "  --list            print the position of each attached bridge, one a line\n"
+           "  --list            print each attached bridge's position and serial number, one\n"
+           "                    bridge a line (\"2 A1B2\"; \"-\" for a bridge without one)\n"
            "  --version         print the version\n"
            "Data bits are always 8.\n"
            "Standard output says, a line each: ready LINK PTY, config BAUD 8PS, gone, back,\n"

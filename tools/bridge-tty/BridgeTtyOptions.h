@@ -7,6 +7,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+
+// How --bridge names a bridge by its serial number: serial:S. A position is a number and
+// nothing else, so the two never meet, whatever characters a serial number has.
+inline constexpr std::string_view kSerialPrefix = "serial:";
 
 // Bytes from the bridge that the terminal has not taken yet are kept up to this many by
 // default; the rest are dropped and counted.
@@ -19,8 +24,9 @@ struct BridgeTtyOptions {
     bool bHelp = false;
     bool bVersion = false;
     bool bList = false;
-    int nBridge = 1;     // --bridge N: the position in the library's walk, from 1
-    std::string strLink; // --link PATH: empty for the default in the runtime folder
+    int nBridge = 1;       // --bridge N: the position in the library's walk, from 1
+    std::string strSerial; // --bridge serial:S: the serial number, in place of a position
+    std::string strLink;   // --link PATH: empty for the default in the runtime folder
     // The parity the bridge's UART is given; a pseudo-terminal cannot carry one.
     EParity eParity = EParity::None;
     std::uint32_t nBaud = 9600; // --baud B: until the terminal program sets its own

@@ -28,9 +28,9 @@ UartSettings UartSettingsOf(const PtyLineSettings& line, EParity eParity) {
 
 } // namespace
 
-CTtyBridge::CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, int nPosition,
+CTtyBridge::CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, CBridgeChoice choice,
                        EParity eParity, std::size_t nBacklogBytes, TtyOutput output)
-    : m_library(library), m_pty(pty), m_nPosition(nPosition), m_eParity(eParity),
+    : m_library(library), m_pty(pty), m_choice(std::move(choice)), m_eParity(eParity),
       m_output(std::move(output)), m_connection(library),
       m_feed(pty, nBacklogBytes, [this] { m_wake.Signal(); }), m_reader(kStreamPause),
       m_sender({[this] { m_wake.Signal(); }, [this] { Round(false); }}) {}
@@ -40,11 +40,9 @@ CTtyBridge::~CTtyBridge() {
 }
 
 bool CTtyBridge::Start() {
-    if (!m_connection.Open(m_nPosition)) {
-        const std::string strNumber = std::to_string(m_nPosition + 1);
-        m_output.fnError(CountBridges(m_library) <= m_nPosition
-                             ? "no bridge " + strNumber + " is attached"
-                             : "cannot open bridge " + strNumber);
+    std::string strError;
+    if (!m_choice.Open(m_library, m_connection, strError)) {
+        m_output.fnError(strError);
         return false;
     }
     const std::optional<PtyLineSettings> settings = m_pty.LineSettings();
@@ -210,11 +208,11 @@ void CTtyBridge::Disconnect() {
     m_connection.Close();
 }
 
-// A bridge at the same position again gets the last settings it took, then the terminal's
-// if they changed meanwhile.
+// The same bridge again gets the last settings it took, then the terminal's if they
+// changed meanwhile.
 void CTtyBridge::TryAgain() {
     m_nextAttempt = Clock::now() + kRetryInterval;
-    if (!m_connection.Open(m_nPosition)) {
+    if (!m_choice.OpenAgain(m_library, m_connection)) {
         return;
     }
     // A bridge that does not take the settings it had is not back: it is looked for again,

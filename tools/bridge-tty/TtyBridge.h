@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/BridgeChoice.h"
 #include "bridge/BridgeConnection.h"
 #include "bridge/BridgeLibrary.h"
 #include "tools/bridge-tty/BridgeTtyOptions.h"
@@ -23,21 +24,21 @@ struct TtyOutput {
 };
 
 // A bridge's UART behind a pseudo-terminal: bytes both ways in order, the terminal
-// program's line settings sent to the bridge as they change, and the bridge opened again
-// at the same position after an unplug. Everything runs on the thread that calls Run, but
-// for the reader's thread, which writes the bridge's bytes to the terminal itself
-// (CTerminalFeed), and the writer's thread of the core.
+// program's line settings sent to the bridge as they change, and the same bridge opened
+// again after an unplug (CBridgeChoice: by serial number, or at the same position).
+// Everything runs on the thread that calls Run, but for the reader's thread, which writes
+// the bridge's bytes to the terminal itself (CTerminalFeed), and the writer's thread of the
+// core.
 class CTtyBridge {
 public:
-    // nPosition counts from 0 in the library's walk.
-    CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, int nPosition, EParity eParity,
-               std::size_t nBacklogBytes, TtyOutput output);
+    CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, CBridgeChoice choice,
+               EParity eParity, std::size_t nBacklogBytes, TtyOutput output);
     ~CTtyBridge();
     CTtyBridge(const CTtyBridge&) = delete;
     CTtyBridge& operator=(const CTtyBridge&) = delete;
 
     // Opens the bridge and sends it the line's settings; false, said on the error output,
-    // when there is no bridge at the position or it refuses them.
+    // when the chosen bridge is not there or it refuses them.
     bool Start();
     // Serves until fdStop can be read (a stop signal), then closes the bridge.
     void Run(int fdStop);
@@ -62,7 +63,7 @@ private:
 
     const CBridgeLibrary& m_library;
     CSerialPty& m_pty;
-    const int m_nPosition;
+    CBridgeChoice m_choice;
     const EParity m_eParity;
     const TtyOutput m_output;
 

@@ -1,5 +1,6 @@
 #include "tools/bridge-tty/TtyLinkPath.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +8,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::optional<std::string> DefaultTtyLinkPath(int nBridge, std::string& strError) {
+namespace {
+
+// Letters, digits, '-', '_' and '.' only: a serial number may hold a '/' or a space.
+bool IsPlainFileNamePart(const std::string& strText) {
+    return std::ranges::all_of(strText, [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+               ch == '-' || ch == '_' || ch == '.';
+    });
+}
+
+} // namespace
+
+std::optional<std::string> DefaultTtyLinkPath(int nBridge, const std::string& strSerial,
+                                              std::string& strError) {
+    if (!IsPlainFileNamePart(strSerial)) {
+        strError =
+            "serial number " + strSerial + " cannot name the link; give its path with --link";
+        return std::nullopt;
+    }
     const char* pszRuntime = std::getenv("XDG_RUNTIME_DIR");
     if (pszRuntime == nullptr || *pszRuntime != '/') {
         strError = "XDG_RUNTIME_DIR is not set; give the link's path with --link";
@@ -25,7 +44,8 @@ std::optional<std::string> DefaultTtyLinkPath(int nBridge, std::string& strError
                                "link's path with --link";
         return std::nullopt;
     }
-    return strFolder + "/ttyBridge" + std::to_string(nBridge);
+    return strFolder + "/ttyBridge" +
+           (strSerial.empty() ? std::to_string(nBridge) : '-' + strSerial);
 }
 
 bool IsFreeForTtyLink(const std::string& strPath, std::string& strError) {

@@ -29,6 +29,7 @@ DorvelExports BindBesideTheProgram() {
     Bind(exports.hModule, "SetFeature", exports.pfnSetFeature);
     Bind(exports.hModule, "GetFeature", exports.pfnGetFeature);
     Bind(exports.hModule, "HIDDeviceExist", exports.pfnHIDDeviceExist);
+    Bind(exports.hModule, "GetHIDSerialNumber", exports.pfnGetHIDSerialNumber);
     return exports;
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 
 // Dorvel.dll bound as the application binds it: the file beside the running executable,
-// loaded with LoadLibraryW, its six entry points looked up by plain name with
-// GetProcAddress. Bound once and never unloaded; throws std::runtime_error when the
-// library or one of its names is missing.
+// loaded with LoadLibraryW, its entry points (the six, and our GetHIDSerialNumber) looked
+// up by plain name with GetProcAddress. Bound once and never unloaded; throws
+// std::runtime_error when the library or one of its names is missing.
 struct DorvelExports {
     HMODULE hModule = nullptr;
     decltype(&::OpenFirstHIDDevice) pfnOpenFirstHIDDevice = nullptr;
@@ -19,6 +19,7 @@ struct DorvelExports {
     decltype(&::SetFeature) pfnSetFeature = nullptr;
     decltype(&::GetFeature) pfnGetFeature = nullptr;
     decltype(&::HIDDeviceExist) pfnHIDDeviceExist = nullptr;
+    decltype(&::GetHIDSerialNumber) pfnGetHIDSerialNumber = nullptr;
 };
 const DorvelExports& Dorvel();
 

@@ -10,10 +10,10 @@
 
 namespace {
 
-// The names the application looks up, in its order.
-constexpr std::array<const char*, 6> kEntryPoints{"OpenFirstHIDDevice", "OpenNextHIDDevice",
-                                                  "CloseHIDDevice",     "SetFeature",
-                                                  "GetFeature",         "HIDDeviceExist"};
+// The names the application looks up, in its order: the maker's six, then our own.
+constexpr std::array<const char*, 7> kEntryPoints{
+    "OpenFirstHIDDevice", "OpenNextHIDDevice", "CloseHIDDevice",    "SetFeature",
+    "GetFeature",         "HIDDeviceExist",    "GetHIDSerialNumber"};
 
 // The names in a loaded module's export directory, read from its PE headers.
 std::set<std::string> ExportedNames(HMODULE hModule) {
@@ -44,7 +44,7 @@ TEST(ExportTest, EachEntryPointIsFoundByItsPlainName) {
     }
 }
 
-TEST(ExportTest, ExportsTheSixNamesAndNothingElse) {
+TEST(ExportTest, ExportsItsNamesAndNothingElse) {
     EXPECT_EQ(ExportedNames(Dorvel().hModule),
               std::set<std::string>(kEntryPoints.begin(), kEntryPoints.end()));
 }
