@@ -94,6 +94,20 @@ public:
     // Just the texts, which is what most checks need.
     std::vector<std::u16string> MessageTexts();
 
+    // The boxes a user opens over the dialog, each of which runs a loop of its own.
+    enum class Box {
+        About,    // the About box, chosen from the system menu
+        RxMenu,   // the RX list's context menu, by a right click on the list
+        OpenFile, // Open File's file dialog
+    };
+    // Opens the box as a user does and leaves it open for hold, while the dialog's work goes
+    // on beneath it; then closes it as a user who only looked: the About box with OK, the
+    // menu with Escape, the file dialog with Cancel. fnOpened runs from inside the box's own
+    // loop once the box shows, fnClosing from there just before it closes. Returns once the
+    // box has closed and what opened it has returned; false when no box showed.
+    bool HoldBox(Box box, std::chrono::milliseconds hold, const std::function<void()>& fnOpened,
+                 const std::function<void()>& fnClosing);
+
     void Close(CloseWay way);
     // Whether the dialog's window is shown.
     bool IsOpen();
