@@ -108,6 +108,17 @@ public:
     bool HoldBox(Box box, std::chrono::milliseconds hold, const std::function<void()>& fnOpened,
                  const std::function<void()>& fnClosing);
 
+    // The keys of a dialog's keyboard use.
+    enum class Key { Space, Enter, Tab };
+    // Moves the keyboard focus to the control, as Tab onto it does.
+    void Focus(int nId);
+    // A key's press and release, where the system delivers them: to the control with the
+    // focus, through the dialog's navigation, or to the dialog when no control has it.
+    // Returns once what the key started has returned, a click's handler for instance.
+    void PressKey(Key key);
+    // The control with the keyboard focus; 0 when no control of the dialog has it.
+    int FocusedControl();
+
     void Close(CloseWay way);
     // Whether the dialog's window is shown.
     bool IsOpen();

@@ -112,6 +112,18 @@ private:
     QElapsedTimer m_since;
 };
 
+Qt::Key QtKey(CDialogDriver::Key key) {
+    switch (key) {
+    case CDialogDriver::Key::Space:
+        return Qt::Key_Space;
+    case CDialogDriver::Key::Enter:
+        return Qt::Key_Return;
+    case CDialogDriver::Key::Tab:
+        return Qt::Key_Tab;
+    }
+    throw std::invalid_argument("no such key");
+}
+
 // The characters an edit box holds, as its document keeps them, each paragraph separator
 // between blocks read as CR LF: a carriage return alone stays one.
 std::u16string FromEditText(const QString& text) {
@@ -336,6 +348,31 @@ bool CDialogDriver::HoldBox(Box box, std::chrono::milliseconds hold,
     }
     }
     return false;
+}
+
+void CDialogDriver::Focus(int nId) {
+    m_pImpl->Control(nId)->setFocus(Qt::TabFocusReason);
+}
+
+void CDialogDriver::PressKey(Key key) {
+    QWidget* window = m_pImpl->dialog.GetWidget();
+    QWidget* focus = window->focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : window, QtKey(key));
+}
+
+int CDialogDriver::FocusedControl() {
+    const QWidget* focus = m_pImpl->dialog.GetWidget()->focusWidget();
+    if (focus == nullptr) {
+        return 0;
+    }
+    for (const DialogControl& control : FindDialogTemplate(IDD_TAVRIN_DIALOG)->controls) {
+        const QWidget* widget =
+            control.id != IDC_STATIC ? m_pImpl->dialog.GetDlgItemWidget(control.id) : nullptr;
+        if (widget != nullptr && (widget == focus || widget->isAncestorOf(focus))) {
+            return control.id;
+        }
+    }
+    return 0;
 }
 
 void CDialogDriver::Close(CloseWay way) {

@@ -359,6 +359,48 @@ bool CDialogDriver::HoldBox(Box box, std::chrono::milliseconds hold,
     return false;
 }
 
+void CDialogDriver::Focus(int nId) {
+    // As the dialog manager moves it for Tab: the default button follows the focus.
+    ::SendMessageW(m_pImpl->Dialog(), WM_NEXTDLGCTL,
+                   reinterpret_cast<WPARAM>(m_pImpl->Control(nId)), TRUE);
+}
+
+void CDialogDriver::PressKey(Key key) {
+    HWND hDlg = m_pImpl->Dialog();
+    const WPARAM vk = key == Key::Space ? VK_SPACE : key == Key::Enter ? VK_RETURN : VK_TAB;
+    const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(static_cast<UINT>(vk), 0)) << 16;
+    const DWORD time = static_cast<DWORD>(::GetMessageTime());
+    // Keys go to the window with the focus, which the press may move; with none, the system
+    // sends them to the active window as system keys, which the dialog manager does not
+    // navigate by.
+    const auto deliver = [&](bool bDown) {
+        HWND hFocus = ::GetFocus();
+        const bool bFocused =
+            hFocus != nullptr && (hFocus == hDlg || ::IsChild(hDlg, hFocus) != FALSE);
+        const UINT message =
+            bFocused ? (bDown ? WM_KEYDOWN : WM_KEYUP) : (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP);
+        const LPARAM flags = bDown ? 0x00000001 : static_cast<LPARAM>(0xC0000001);
+        DeliverKey(hDlg, MSG{bFocused ? hFocus : hDlg, message, vk, scan | flags, time, {}});
+    };
+    deliver(true);
+    deliver(false);
+}
+
+int CDialogDriver::FocusedControl() {
+    HWND hFocus = ::GetFocus();
+    if (hFocus == nullptr) {
+        return 0;
+    }
+    for (const DialogControl& control : FindDialogTemplate(IDD_TAVRIN_DIALOG)->controls) {
+        HWND hControl =
+            control.id != IDC_STATIC ? m_pImpl->dialog.GetDlgItemWidget(control.id) : nullptr;
+        if (hControl != nullptr && (hControl == hFocus || ::IsChild(hControl, hFocus) != FALSE)) {
+            return control.id;
+        }
+    }
+    return 0;
+}
+
 void CDialogDriver::Close(CloseWay way) {
     HWND hDlg = m_pImpl->Dialog();
     if (hDlg == nullptr) {
