@@ -23,6 +23,9 @@ constexpr std::chrono::milliseconds kHold{1'000};
 // The far end must see at least this share of the wire's pace while the box is open; a
 // write that waits for the box to close gets only what the bridge held already.
 constexpr double kLeastShareOfPace = 0.5;
+// Past this the text has not arrived: the case says what the far end had and unplugs the
+// bridge, so that a write that would have waited for ever still ends.
+constexpr std::chrono::seconds kGiveUp{20};
 
 struct BoxCase {
     const char* name;
@@ -66,7 +69,16 @@ TEST_P(BoxDuringWriteCase, TheBytesGoOnReachingTheFarEndWhileTheBoxIsOpen) {
                     bWritingAtClose = !m_driver.IsEnabled(IDC_BTN_WRITETX);
                 });
         });
+        std::size_t nAtGiveUp = 0;
+        bool bGaveUp = false;
+        m_driver.After(kGiveUp, [&] {
+            nAtGiveUp = farEnd.Received().size();
+            bGaveUp = true;
+            m_bridges.Detach(0);
+        });
         m_driver.Click(IDC_BTN_WRITETX); // returns once the write has ended
+        ASSERT_FALSE(bGaveUp) << "the write stood still with " << nAtGiveUp << " of "
+                              << bytes.size() << " bytes at the far end; " << bridge.Summary();
         EXPECT_TRUE(m_driver.PumpUntil([&] { return farEnd.Received().size() >= bytes.size(); }));
         m_driver.Pump(std::chrono::milliseconds(50)); // nothing more arrives
         EXPECT_EQ(farEnd.Received(), bytes) << "the whole text, in order";
