@@ -54,8 +54,10 @@ public:
 
     std::string ListenEndpoint() const override { return LocalEndpoint(m_listener.Get()); }
 
-    TcpReadiness Wait(const CWakeEvent& wake, bool bWantWrite, int nTimeoutMs) override {
-        const short nClientEvents = static_cast<short>(POLLIN | (bWantWrite ? POLLOUT : 0));
+    TcpReadiness Wait(const CWakeEvent& wake, bool bWantRead, bool bWantWrite,
+                      int nTimeoutMs) override {
+        const short nClientEvents =
+            static_cast<short>((bWantRead ? POLLIN : 0) | (bWantWrite ? POLLOUT : 0));
         std::array<pollfd, 3> fds{{{WakeEventFd(wake), POLLIN, 0},
                                    {m_listener.Get(), POLLIN, 0},
                                    {m_client.Get(), nClientEvents, 0}}};
@@ -67,7 +69,8 @@ public:
         }
         ready.bWoken = (fds[0].revents & POLLIN) != 0;
         ready.bConnecting = (fds[1].revents & POLLIN) != 0;
-        // A hang-up or an error is read as the client's leaving.
+        // A hang-up or an error is read as the client's leaving; poll tells them even when
+        // reading was not asked for.
         ready.bReadable = (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
         ready.bWritable = (fds[2].revents & POLLOUT) != 0;
         return ready;

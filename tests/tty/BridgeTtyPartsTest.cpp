@@ -71,6 +71,14 @@ TEST(ByteBacklogTest, KeepsTheOldestBytesInOrderUpToItsBound) {
     // Room again once taken.
     EXPECT_EQ(backlog.Append(std::span(vAll).first(10)), 0U);
     EXPECT_EQ(backlog.Front().size(), 10U);
+
+    // A purge forgets what is kept, across blocks, and the bound is whole again.
+    EXPECT_EQ(backlog.Append(std::span(vAll).subspan(10, 100000)), 0U);
+    backlog.Clear();
+    EXPECT_TRUE(backlog.IsEmpty());
+    EXPECT_TRUE(backlog.Front().empty());
+    EXPECT_EQ(backlog.Append(std::span(vAll).first(200001)), 1U);
+    EXPECT_EQ(backlog.Front()[0], 0U);
 }
 
 // Reads the master until a read tells something other than Nothing, or a second passes.

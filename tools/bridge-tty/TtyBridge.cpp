@@ -3,6 +3,7 @@
 #include "bridge/UartConfigReport.h"
 #include "platform/InputBuffers.h"
 #include "platform/posix/HandleFd.h"
+#include "tools/bridge-tty/BridgePacing.h"
 #include "transfer/OutputReports.h"
 #include "transfer/RxFormat.h"
 
@@ -11,14 +12,6 @@
 #include <poll.h>
 
 namespace {
-
-// While the bridge is gone, it is looked for at this interval.
-constexpr std::chrono::milliseconds kRetryInterval{500};
-// Drops are told at most this often, each time with the total.
-constexpr std::chrono::milliseconds kDropLineInterval{500};
-// Input reports that may wait between the reader and this thread; the reader waits for room
-// beyond it, and the bridge's own queue holds 63 more.
-constexpr std::size_t kQueueReports = 4096;
 
 // The terminal program sets the rate and the stop bits; the parity comes from the command
 // line.
