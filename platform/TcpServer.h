@@ -35,7 +35,9 @@ enum class ETcpAccept {
 // the network. Sockets never block: a client that stops reading fills its socket and Send
 // takes fewer bytes, it never stops the caller. Every client has TCP_NODELAY, since a
 // serial port's requests and answers are a few bytes each and must not wait for a
-// segment to fill. Each system's part implements it; one thread uses an object.
+// segment to fill, and a send buffer of a bounded size, so that what a client does not
+// read waits in its owner's bound rather than the system's. Each system's part implements
+// it; one thread uses an object.
 class CTcpServer {
 public:
     // Listens on a numeric IPv4 or IPv6 address and a port (0 lets the system choose one);

@@ -20,6 +20,10 @@ namespace {
 // Connections that may wait to be accepted; more are refused by the kernel until the
 // loop takes them.
 constexpr int kListenBacklog = 8;
+// What may wait in the system for a client that does not read. The system would grow it to
+// megabytes, minutes of a UART's bytes past the owner's own bound; this much still keeps a
+// link across the world busy at the fastest UART rate.
+constexpr int kClientSendBuffer = 64 * 1024;
 
 std::string EndpointText(const sockaddr_storage& address) {
     std::array<char, INET6_ADDRSTRLEN> szHost{};
@@ -92,6 +96,7 @@ public:
         }
         const int nOn = 1;
         ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof nOn);
+        ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDBUF, &kClientSendBuffer, sizeof kClientSendBuffer);
         m_client = std::move(fd);
         m_strClient = EndpointText(address);
         return ETcpAccept::Accepted;

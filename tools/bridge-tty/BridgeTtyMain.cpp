@@ -69,9 +69,9 @@ int ServeSocket(const CBridgeLibrary& library, const BridgeTtyOptions& options, 
         return Fail(strError);
     }
     if (options.bAddressNamed) {
-        PrintError("warning: " + pServer->ListenEndpoint() +
-                   " may be reached from other machines, and RFC 2217 and raw TCP have no "
-                   "authentication and no encryption");
+        PrintError("warning: RFC 2217 and raw TCP have no authentication and no encryption: "
+                   "whoever reaches " +
+                   pServer->ListenEndpoint() + " drives the bridge");
     }
 
     // 2. The bridge, with the line of the command line until a client sets its own.

@@ -157,7 +157,7 @@ TEST_F(TcpServerTest, WakeEventEndsTheWait) {
     EXPECT_TRUE(m_pServer->Wait(m_wake, true, false, kPatienceMs).bWoken);
 }
 
-TEST_F(TcpServerTest, AcceptsAClientWithNoDelay) {
+TEST_F(TcpServerTest, AcceptsAClientWithNoDelayAndABoundedSendBuffer) {
     const CUniqueFd client = ConnectClient();
     EXPECT_TRUE(m_pServer->HasClient());
     EXPECT_EQ(m_pServer->ClientEndpoint(), LocalEndpointOf(client.Get()));
@@ -167,6 +167,12 @@ TEST_F(TcpServerTest, AcceptsAClientWithNoDelay) {
     socklen_t nLength = sizeof nNoDelay;
     ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nNoDelay, &nLength), 0);
     EXPECT_NE(nNoDelay, 0);
+    // Linux tells twice the size set, the part it keeps for its own bookkeeping counted; an
+    // autotuned buffer grows to megabytes.
+    int nSendBuffer = 0;
+    nLength = sizeof nSendBuffer;
+    ASSERT_EQ(::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &nSendBuffer, &nLength), 0);
+    EXPECT_LE(nSendBuffer, 2 * 64 * 1024);
 }
 
 TEST_F(TcpServerTest, CarriesEveryByteValueBothWays) {
