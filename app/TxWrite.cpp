@@ -66,8 +66,11 @@ void CTavrinDlg::OnBnClickedWriteTx() {
         return;
     }
 
-    // 4. to 6. Each report is written and waited for before the next, in token order. A
-    // Stop, a restart or the dialog's end during a wait ends the text there.
+    // 4. to 6. Each report is written and waited for before the next, in token order, by
+    // the sender's writer thread: a box or a menu opened meanwhile runs a loop of its own
+    // over this wait, and the text must go on at the wire's pace all the same. A Stop, a
+    // restart or the dialog's end during the wait ends the text there. Each full report's
+    // trace line is passed on, from the writer thread, as its write starts.
     const auto bSameConnection = [&] { return m_bRunning && m_connection.Number() == nConnection; };
     const CTxSender::Result result =
         m_sender.Send(m_connection.TxHandle(), converted->reports,

@@ -2,6 +2,7 @@
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/EventWait.h"
+#include "bench/Percentile.h"
 #include "bench/Scenarios.h"
 #include "bench/StampedFeeder.h"
 
@@ -85,15 +86,6 @@ private:
     std::vector<double> m_ms;
     std::uint64_t m_nScrolledPast = 0;
 };
-
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    return values[index];
-}
 
 } // namespace
 

@@ -32,8 +32,9 @@ void MeasureEchoAtBridgeRate(CBenchRig& rig, CBenchTable& table);
 void MeasureRxSave(CBenchTable& table);
 // The UI gap during Open File of a 10 MB file, and of one cancelled over its text.
 void MeasureOpenFile(CBenchTable& table);
-// bridge-tty: processor time at 115200 baud both ways, and a full-speed bridge's reports
-// into a terminal.
+// bridge-tty: a request's round trip and a single byte's latency, each beside the wire's
+// floor, processor time at 115200 baud both ways, and a full-speed bridge's reports into a
+// terminal.
 void MeasureBridgeTty(CBenchTable& table);
 // Tavrin.exe under Wine: its processor time and the wineserver's at 115200 baud and idle,
 // and the latency to the RX list's paint, from the Windows build in build-windows/.

@@ -17,11 +17,14 @@ void CReportWriter::Start(HANDLE hDevice, const DataReport& report) {
     StartAll(hDevice, std::span(&report, 1));
 }
 
-void CReportWriter::StartAll(HANDLE hDevice, std::span<const DataReport> reports) {
+void CReportWriter::StartAll(HANDLE hDevice, std::span<const DataReport> reports,
+                             std::function<void(const DataReport&)> fnStarting) {
     {
         const std::lock_guard lock(m_mutex);
         m_hDevice = hDevice;
         m_reports.assign(reports.begin(), reports.end());
+        m_fnStarting = std::move(fnStarting);
+        m_nWritten.store(0, std::memory_order_relaxed);
         m_pending = true;
         m_status = Status::InProgress;
         m_count = 0;
@@ -74,11 +77,18 @@ void CReportWriter::Run() {
         DWORD count = 0;
         Status status = Status::Done;
         for (const DataReport& report : m_reports) {
-            status =
-                m_bCancelling.load() ? Status::Cancelled : Write(hDevice, bMessages, report, count);
+            if (m_bCancelling.load()) {
+                status = Status::Cancelled;
+                break;
+            }
+            if (m_fnStarting) {
+                m_fnStarting(report);
+            }
+            status = Write(hDevice, bMessages, report, count);
             if (status != Status::Done) {
                 break;
             }
+            m_nWritten.fetch_add(1, std::memory_order_relaxed);
         }
         lock.lock();
         m_writing = false;

@@ -5,6 +5,7 @@
 #include "transfer/NoticePacing.h"
 #include "transfer/OverrunWatch.h"
 #include "transfer/ReaderPacing.h"
+#include "transfer/TakeWaitingReports.h"
 
 #include <algorithm>
 #include <span>
@@ -107,16 +108,8 @@ UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
 
 ReportReadResult CRxReader::TakeWaiting(std::vector<DataReport>& batch, bool bMessages,
                                         COverrunWatch& watch) {
-    ReportReadResult result = ReportReadResult::Read;
-    while (result == ReportReadResult::Read && batch.size() < m_nBatchReports) {
-        const std::size_t nBefore = batch.size();
-        batch.resize(m_nBatchReports);
-        const WaitingReports waiting =
-            ReadWaitingReports(m_hRxDevice, std::span(batch).subspan(nBefore), m_wake, bMessages);
-        batch.resize(nBefore + waiting.nRead);
-        result = waiting.result;
-        watch.Took(waiting.nRead, result == ReportReadResult::TimedOut);
-    }
+    const ReportReadResult result =
+        TakeWaitingReports(m_hRxDevice, batch, m_nBatchReports, m_wake, bMessages, watch);
     m_nOverruns = watch.Overruns();
     return result;
 }

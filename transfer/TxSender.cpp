@@ -62,27 +62,7 @@ CTxSender::Result CTxSender::Send(HANDLE hTxDevice, const std::vector<DataReport
                                   const SendHooks& hooks) {
     const CBusyScope busy(m_bBusy);
     CReportWriter writer(m_waiting.fnWake);
-    m_pWriter = &writer;
-    const auto started = std::chrono::steady_clock::now();
-    std::size_t nShownPercent = 0;
-    Result result = Result::Sent;
-    for (std::size_t i = 0; i < reports.size() && result == Result::Sent; ++i) {
-        if (!hooks.fnGoOn()) {
-            result = Result::Stopped;
-            break;
-        }
-        writer.Start(hTxDevice, reports[i]);
-        hooks.fnStarted(reports[i]);
-        result = ResultOf(WaitForWrite(writer));
-        const std::size_t nPercent = (i + 1) * 100 / reports.size();
-        if (result == Result::Sent && nPercent != nShownPercent &&
-            std::chrono::steady_clock::now() - started > kProgressAfter) {
-            nShownPercent = nPercent;
-            hooks.fnProgress(nPercent);
-        }
-    }
-    m_pWriter = nullptr;
-    return result;
+    return Stream(writer, hTxDevice, reports, &hooks);
 }
 
 CTxSender::Result CTxSender::SendAll(HANDLE hTxDevice, const std::vector<DataReport>& reports) {
@@ -91,11 +71,7 @@ CTxSender::Result CTxSender::SendAll(HANDLE hTxDevice, const std::vector<DataRep
         m_pStreamWriter.reset();
         m_pStreamWriter = std::make_unique<CReportWriter>(m_waiting.fnWake);
     }
-    m_pWriter = m_pStreamWriter.get();
-    m_pWriter->StartAll(hTxDevice, reports);
-    const Result result = ResultOf(WaitForWrite(*m_pWriter));
-    m_pWriter = nullptr;
-    return result;
+    return Stream(*m_pStreamWriter, hTxDevice, reports, nullptr);
 }
 
 void CTxSender::Cancel() {
@@ -104,14 +80,42 @@ void CTxSender::Cancel() {
     }
 }
 
-// The writer wakes the wait when it finishes, so nothing spins.
-CReportWriter::Status CTxSender::WaitForWrite(CReportWriter& writer) {
+// The writer wakes the wait when the text ends, so nothing spins; in between, the owner's
+// waits return on their own often enough to show progress.
+CTxSender::Result CTxSender::Stream(CReportWriter& writer, HANDLE hTxDevice,
+                                    const std::vector<DataReport>& reports,
+                                    const SendHooks* pHooks) {
+    if (pHooks != nullptr && !pHooks->fnGoOn()) {
+        return Result::Stopped;
+    }
+    if (reports.empty()) {
+        return Result::Sent;
+    }
+    m_pWriter = &writer;
+    writer.StartAll(hTxDevice, reports, pHooks != nullptr ? pHooks->fnStarted : nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    std::size_t nShownPercent = 0;
+    CReportWriter::Status status = CReportWriter::Status::InProgress;
     for (;;) {
         DWORD nCount = 0;
-        const CReportWriter::Status status = writer.Poll(nCount);
+        status = writer.Poll(nCount);
         if (status != CReportWriter::Status::InProgress) {
-            return status;
+            break;
+        }
+        if (pHooks != nullptr) {
+            if (!pHooks->fnGoOn()) {
+                writer.Cancel();
+                continue;
+            }
+            const std::size_t nPercent = writer.Written() * 100 / reports.size();
+            if (nPercent != nShownPercent &&
+                std::chrono::steady_clock::now() - started > kProgressAfter) {
+                nShownPercent = nPercent;
+                pHooks->fnProgress(nPercent);
+            }
         }
         m_waiting.fnWait();
     }
+    m_pWriter = nullptr;
+    return ResultOf(status);
 }

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
-// Sends TX texts: converts a text into output reports on a thread of its own, then writes
-// them to a transmit handle one at a time, each finished before the next starts, so that
-// the bytes reach the wire in token order. Its owner waits on its own thread meanwhile and
-// may do other work there, such as cancelling. One text at a time.
+// Sends TX texts: converts a text into output reports on a thread of its own, then has a
+// writer thread write them to a transmit handle one at a time, each finished before the
+// next starts, so that the bytes reach the wire in token order. The writer goes through the
+// whole text by itself: the owner's thread only watches and may cancel, so the text goes
+// on at the wire's pace while that thread is held elsewhere, in a modal box's loop for
+// instance. Its owner waits on its own thread meanwhile and may do other work there. One
+// text at a time.
 class CTxSender {
 public:
     enum class Result {
@@ -32,14 +35,15 @@ public:
         std::function<void()> fnWait;
     };
 
-    // What the owner hears of a Send, on its own thread.
+    // What the owner hears of a Send.
     struct SendHooks {
-        // Before each report: false ends the text there (a Stop, a restart, the end).
+        // Owner's thread, before the text and at each look while it goes: false ends it
+        // between two reports, or in a write that waits (a Stop, a restart, the end).
         std::function<bool()> fnGoOn;
-        // Once a report's write has started.
+        // Writer's thread: as each report's write starts, in order.
         std::function<void(const DataReport&)> fnStarted;
-        // How far the text has got, in percent, whenever that changes once the text has
-        // taken half a second.
+        // Owner's thread: how far the text has got, in percent, whenever a look finds that
+        // it has changed, once the text has taken half a second.
         std::function<void(std::size_t nPercent)> fnProgress;
     };
 
@@ -54,11 +58,14 @@ public:
     // could not get its memory, or a thread to run on. Waits with fnWait meanwhile.
     std::optional<OutputReports> Convert(const std::u16string& text);
 
+    // Sends a text's reports: one hand-over to a writer of the Send's own for all of them,
+    // which then writes them without waiting for this thread; the owner hears of them
+    // through hooks, and waits with fnWait until they have gone.
     Result Send(HANDLE hTxDevice, const std::vector<DataReport>& reports, const SendHooks& hooks);
 
-    // Sends the reports as a stream: one hand-over to the writer for all of them, not one a
-    // report, so that a steady stream costs few wake-ups. Nothing is heard per report; a
-    // Cancel ends it between two reports or in a wait.
+    // Sends the reports as a stream, as Send does, on a writer kept from one stream to the
+    // next, so that a steady stream costs few wake-ups and no thread a stream. Nothing is
+    // heard per report; a Cancel ends it between two reports or in a wait.
     Result SendAll(HANDLE hTxDevice, const std::vector<DataReport>& reports);
 
     // Owner's thread, also from inside fnWait: ends the write under way at once, and the
@@ -66,8 +73,10 @@ public:
     void Cancel();
 
 private:
-    // The writer's wait for one report.
-    CReportWriter::Status WaitForWrite(CReportWriter& writer);
+    // Has the writer write the reports and waits for their end; with hooks, tells the owner
+    // and asks it whether to go on at each look.
+    Result Stream(CReportWriter& writer, HANDLE hTxDevice, const std::vector<DataReport>& reports,
+                  const SendHooks* pHooks);
 
     const Waiting m_waiting;
     bool m_bBusy = false;

@@ -64,14 +64,12 @@ CTcpUart::~CTcpUart() {
     }
 }
 
-void CTcpUart::TakeNews() {
+long CTcpUart::TakeNews() {
     WSANETWORKEVENTS news{};
     ::WSAEnumNetworkEvents(m_listener, m_hEvent, &news);
     if (m_client != INVALID_SOCKET) {
         ::WSAEnumNetworkEvents(m_client, m_hEvent, &news);
-    }
-    if (m_client != INVALID_SOCKET) {
-        return;
+        return news.lNetworkEvents;
     }
     m_client = ::accept(m_listener, nullptr, nullptr);
     if (m_client != INVALID_SOCKET &&
@@ -81,6 +79,7 @@ void CTcpUart::TakeNews() {
          ::WSAEventSelect(m_client, m_hEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0)) {
         Disconnect();
     }
+    return news.lNetworkEvents;
 }
 
 void CTcpUart::Disconnect() {
@@ -109,7 +108,12 @@ std::size_t CTcpUart::Send(std::span<const std::uint8_t> bytes) {
 }
 
 std::size_t CTcpUart::Receive(std::span<std::uint8_t> buffer) {
-    TakeNews();
+    // FD_WRITE comes once, when a send that would have blocked can go on: taken here, where
+    // nothing is sent, it would leave bytes waiting for a wake-up that never comes. The
+    // event is set again, so that the bridge's next round sends them.
+    if ((TakeNews() & FD_WRITE) != 0) {
+        ::WSASetEvent(m_hEvent);
+    }
     if (m_client == INVALID_SOCKET || buffer.empty()) {
         return 0;
     }

@@ -37,8 +37,9 @@ public:
 
 private:
     CTcpUart() = default;
-    // Takes the news of both sockets, which clears the event, and a client that waits.
-    void TakeNews();
+    // Takes the news of both sockets, which clears the event, and a client that waits;
+    // returns what happened (FD_READ, FD_WRITE ...).
+    long TakeNews();
     void Disconnect();
 
     bool m_bStarted = false; // WSAStartup succeeded

@@ -169,6 +169,11 @@ std::optional<CVirtualBridge::Clock::time_point> CVirtualBridge::NextDeadline() 
         const Clock::time_point look = Clock::now() + kHangUpLookInterval;
         deadline = deadline ? std::min(*deadline, look) : look;
     }
+    // Room that came after the handles were served, as the UART took the bytes that held
+    // it: no read is under way to wake the wait, so the handles are served again at once.
+    if (m_wire.TxHasRoom() && bUnwatched) {
+        deadline = Clock::now();
+    }
     for (const auto& pClient : m_vClients) {
         const std::optional<Clock::time_point> line = pClient->Drops().NextLine();
         if (line && (!deadline || *line < *deadline)) {

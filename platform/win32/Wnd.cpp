@@ -36,13 +36,37 @@ void CWnd::GetWindowText(std::u16string& text) const {
     text.resize(static_cast<std::size_t>(std::max(nCopied, 0)));
 }
 
-// Windows leaves the focus on a control that it disables, and there it stays once the
-// control is enabled again: nothing to put back.
+// A control disabled while it has the focus leaves the focus on a window that takes no
+// keys (Windows keeps it on the disabled control, Wine sets it to none), so Tab does nothing
+// until the user clicks: a button that disables itself while it works would stop the
+// keyboard. The focus moves on to the next control first, as the dialog manager moves it
+// for Tab, and comes back once this control is enabled again, unless the user has moved it
+// on meanwhile; the Qt layer does the same.
 BOOL CWnd::EnableWindow(BOOL bEnable) {
     if (m_pWidget == nullptr) {
         return FALSE;
     }
-    return ::EnableWindow(m_pWidget, bEnable) != FALSE ? TRUE : FALSE;
+    // A control's dialog; a top-level window's parent would be its owner.
+    HWND hDlg = (::GetWindowLongPtrW(m_pWidget, GWL_STYLE) & WS_CHILD) != 0 ? ::GetParent(m_pWidget)
+                                                                            : nullptr;
+    if (bEnable == FALSE) {
+        if (::IsWindowEnabled(m_pWidget) == FALSE) {
+            return TRUE;
+        }
+        const bool bHadFocus = hDlg != nullptr && ::GetFocus() == m_pWidget;
+        if (bHadFocus) {
+            ::SendMessageW(hDlg, WM_NEXTDLGCTL, 0, FALSE);
+        }
+        ::EnableWindow(m_pWidget, FALSE);
+        m_focusMove = bHadFocus ? FocusMove{true, ::GetFocus()} : FocusMove{};
+        return FALSE;
+    }
+    const BOOL wasDisabled = ::EnableWindow(m_pWidget, TRUE) != FALSE ? TRUE : FALSE;
+    if (m_focusMove.bMoved && hDlg != nullptr && ::GetFocus() == m_focusMove.pTo) {
+        ::SendMessageW(hDlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_pWidget), TRUE);
+    }
+    m_focusMove = {};
+    return wasDisabled;
 }
 
 BOOL CWnd::IsWindowEnabled() const {
@@ -110,4 +134,3 @@ void CWnd::GetClientRect(CRect* pRect) const {
         *pRect = {rect.left, rect.top, rect.right, rect.bottom};
     }
 }
-

@@ -94,6 +94,31 @@ public:
     // Just the texts, which is what most checks need.
     std::vector<std::u16string> MessageTexts();
 
+    // The boxes a user opens over the dialog, each of which runs a loop of its own.
+    enum class Box {
+        About,    // the About box, chosen from the system menu
+        RxMenu,   // the RX list's context menu, by a right click on the list
+        OpenFile, // Open File's file dialog
+    };
+    // Opens the box as a user does and leaves it open for hold, while the dialog's work goes
+    // on beneath it; then closes it as a user who only looked: the About box with OK, the
+    // menu with Escape, the file dialog with Cancel. fnOpened runs from inside the box's own
+    // loop once the box shows, fnClosing from there just before it closes. Returns once the
+    // box has closed and what opened it has returned; false when no box showed.
+    bool HoldBox(Box box, std::chrono::milliseconds hold, const std::function<void()>& fnOpened,
+                 const std::function<void()>& fnClosing);
+
+    // The keys of a dialog's keyboard use.
+    enum class Key { Space, Enter, Tab };
+    // Moves the keyboard focus to the control, as Tab onto it does.
+    void Focus(int nId);
+    // A key's press and release, where the system delivers them: to the control with the
+    // focus, through the dialog's navigation, or to the dialog when no control has it.
+    // Returns once what the key started has returned, a click's handler for instance.
+    void PressKey(Key key);
+    // The control with the keyboard focus; 0 when no control of the dialog has it.
+    int FocusedControl();
+
     void Close(CloseWay way);
     // Whether the dialog's window is shown.
     bool IsOpen();

@@ -20,6 +20,9 @@ constexpr std::size_t kClientPieceBytes = 4096;
 constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
 // The most taken from the client in one read; the next read waits until these are sent.
 constexpr std::size_t kClientReadBytes = 4096;
+// Input reports that may wait between the reader and the loop; the reader waits for room
+// beyond it, and the bridge's own queue holds 63 more.
+constexpr std::size_t kQueueReports = 4096;
 
 } // namespace
 

@@ -1,17 +1,21 @@
 #include "tools/bridge-tty/TtyBridge.h"
 
 #include "bridge/UartConfigReport.h"
-#include "platform/InputBuffers.h"
 #include "platform/posix/HandleFd.h"
 #include "tools/bridge-tty/BridgePacing.h"
 #include "transfer/OutputReports.h"
-#include "transfer/RxFormat.h"
 
 #include <algorithm>
 #include <array>
 #include <poll.h>
 
 namespace {
+
+// The reader's pause between two wake-ups in a steady stream (CStreamPacing): a stream at
+// 115200 baud costs a few hundred wake-ups a second instead of a thousand, and a byte of it
+// waits at most this long more. Single bytes and short answers are not held back. A node
+// holds 63 ms of a full-speed bridge's reports meanwhile.
+constexpr std::chrono::milliseconds kStreamPause{8};
 
 // The terminal program sets the rate and the stop bits; the parity comes from the command
 // line.
@@ -24,10 +28,9 @@ UartSettings UartSettingsOf(const PtyLineSettings& line, EParity eParity) {
 CTtyBridge::CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, CBridgeChoice choice,
                        EParity eParity, std::size_t nBacklogBytes, TtyOutput output)
     : m_library(library), m_pty(pty), m_choice(std::move(choice)), m_eParity(eParity),
-      // The reader pauses between wake-ups while reports keep coming: a stream costs about
-      // a hundred wake-ups a second, and a byte waits at most a pause more.
-      m_output(std::move(output)), m_connection(library), m_reader(kQueueReports, ReaderPause()),
-      m_sender({[this] { m_wake.Signal(); }, [this] { Round(false); }}), m_backlog(nBacklogBytes) {}
+      m_output(std::move(output)), m_connection(library),
+      m_feed(pty, nBacklogBytes, [this] { m_wake.Signal(); }), m_reader(kStreamPause),
+      m_sender({[this] { m_wake.Signal(); }, [this] { Round(false); }}) {}
 
 CTtyBridge::~CTtyBridge() {
     Disconnect();
@@ -65,7 +68,7 @@ void CTtyBridge::Run(int fdStop) {
 }
 
 void CTtyBridge::Round(bool bReadTerminal) {
-    const bool bToTerminal = !m_backlog.IsEmpty();
+    const bool bToTerminal = m_feed.HasBacklog();
     std::array<pollfd, 3> fds{{
         {WakeEventFd(m_wake), POLLIN, 0},
         {m_fdStop, POLLIN, 0},
@@ -81,8 +84,11 @@ void CTtyBridge::Round(bool bReadTerminal) {
     if ((fds[0].revents & POLLIN) != 0) {
         m_wake.Reset();
     }
-    TakeReports();
-    WriteToTerminal();
+    m_feed.WriteBacklog();
+    TellOverruns();
+    if (m_bReaderGone.load()) {
+        m_bGone = true;
+    }
     if (bReadTerminal && (fds[2].revents & POLLIN) != 0) {
         ReadTerminal();
     }
@@ -94,7 +100,9 @@ int CTtyBridge::RoundTimeout() const {
     if (m_bGone) {
         due = m_nextAttempt;
     }
-    if (m_nDropped != m_nDroppedTold) {
+    // The reader drops bytes without a word to this thread, only while bytes wait for the
+    // terminal: meanwhile their count is looked at as often as it may be told.
+    if (m_feed.HasBacklog() || m_feed.Dropped() != m_nDroppedTold) {
         due = due ? std::min(*due, m_nextDropLine) : m_nextDropLine;
     }
     if (!due) {
@@ -104,42 +112,12 @@ int CTtyBridge::RoundTimeout() const {
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
 }
 
-// Every report the reader has queued goes to the terminal's backlog, which takes the bytes
-// past its bound as drops, so the reader never waits for the terminal.
-void CTtyBridge::TakeReports() {
-    for (;;) {
-        m_reader.TakeAll(m_vTaken);
-        if (m_vTaken.empty()) {
-            if (!m_reader.IsRunning() || m_reader.RequestNotice()) {
-                break;
-            }
-            continue;
-        }
-        for (const DataReport& report : m_vTaken) {
-            m_nDropped += m_backlog.Append(RxPayloadOf(report));
-        }
-    }
-    TellOverruns();
-    if (m_bReaderGone.load()) {
-        m_bGone = true;
-    }
-}
-
-void CTtyBridge::WriteToTerminal() {
-    while (!m_backlog.IsEmpty()) {
-        const std::size_t nWritten = m_pty.Write(m_backlog.Front());
-        if (nWritten == 0) {
-            return;
-        }
-        m_backlog.Consume(nWritten);
-    }
-}
-
 void CTtyBridge::ReadTerminal() {
     std::vector<std::uint8_t> vBytes;
     switch (m_pty.Read(vBytes)) {
     case CSerialPty::ReadResult::Data:
         if (m_connection.IsOpen() && !m_bGone) {
+            m_reader.ProgramWrote();
             SendToBridge(vBytes);
         } else {
             m_nDiscarded += vBytes.size();
@@ -207,11 +185,13 @@ bool CTtyBridge::Connect() {
     m_bReaderGone = false;
     m_bGone = false;
     m_nOverrunsTold = 0;
-    if (!m_reader.Start(m_connection.RxHandle(), {[this] { m_wake.Signal(); },
-                                                  [this] {
-                                                      m_bReaderGone = true;
-                                                      m_wake.Signal();
-                                                  }})) {
+    if (!m_reader.Start(m_connection.RxHandle(),
+                        {[this](std::span<const std::uint8_t> bytes) { m_feed.Deliver(bytes); },
+                         [this] { m_wake.Signal(); },
+                         [this] {
+                             m_bReaderGone = true;
+                             m_wake.Signal();
+                         }})) {
         m_output.fnError("cannot start a thread to read the bridge");
         return false;
     }
@@ -219,9 +199,9 @@ bool CTtyBridge::Connect() {
 }
 
 void CTtyBridge::Disconnect() {
+    // What the reader read before it stopped is with the terminal, or in the backlog.
     m_reader.Stop();
-    // What the reader read before it stopped still goes to the terminal.
-    TakeReports();
+    TellOverruns();
     m_connection.Close();
 }
 
@@ -251,11 +231,12 @@ void CTtyBridge::TryAgain() {
 }
 
 void CTtyBridge::TellDrops(bool bNow) {
-    if (m_nDropped == m_nDroppedTold || (!bNow && Clock::now() < m_nextDropLine)) {
+    const std::uint64_t nDropped = m_feed.Dropped();
+    if (nDropped == m_nDroppedTold || (!bNow && Clock::now() < m_nextDropLine)) {
         return;
     }
-    m_output.fnEvent("dropped " + std::to_string(m_nDropped));
-    m_nDroppedTold = m_nDropped;
+    m_output.fnEvent("dropped " + std::to_string(nDropped));
+    m_nDroppedTold = nDropped;
     m_nextDropLine = Clock::now() + kDropLineInterval;
 }
 

@@ -4,10 +4,10 @@
 #include "bridge/BridgeConnection.h"
 #include "bridge/BridgeLibrary.h"
 #include "tools/bridge-tty/BridgeTtyOptions.h"
-#include "tools/bridge-tty/ByteBacklog.h"
 #include "tools/bridge-tty/SerialPty.h"
+#include "tools/bridge-tty/TerminalFeed.h"
 #include "tools/bridge-tty/TtyOutput.h"
-#include "transfer/RxReader.h"
+#include "tools/bridge-tty/TtyReader.h"
 #include "transfer/TxSender.h"
 
 #include <atomic>
@@ -20,8 +20,10 @@
 
 // A bridge's UART behind a pseudo-terminal: bytes both ways in order, the terminal
 // program's line settings sent to the bridge as they change, and the same bridge opened
-// again after an unplug (CBridgeChoice: by serial number, or at the same position). Everything runs
-// on the thread that calls Run, but for the reader's and the writer's threads of the core.
+// again after an unplug (CBridgeChoice: by serial number, or at the same position).
+// Everything runs on the thread that calls Run, but for the reader's thread, which writes
+// the bridge's bytes to the terminal itself (CTerminalFeed), and the writer's thread of the
+// core.
 class CTtyBridge {
 public:
     CTtyBridge(const CBridgeLibrary& library, CSerialPty& pty, CBridgeChoice choice,
@@ -44,8 +46,6 @@ private:
     // that leave it unread, so its bytes stay in order.
     void Round(bool bReadTerminal);
     int RoundTimeout() const;
-    void TakeReports();
-    void WriteToTerminal();
     void ReadTerminal();
     void SendToBridge(std::span<const std::uint8_t> bytes);
     void FollowLineSettings();
@@ -64,7 +64,8 @@ private:
 
     CWakeEvent m_wake;
     CBridgeConnection m_connection;
-    CRxReader m_reader;
+    CTerminalFeed m_feed;
+    CTtyReader m_reader;
     CTxSender m_sender;
     std::atomic<bool> m_bReaderGone{false};
     int m_fdStop = -1;
@@ -76,9 +77,6 @@ private:
     std::optional<PtyLineSettings> m_goodSettings;
     std::optional<PtyLineSettings> m_triedSettings;
 
-    std::vector<DataReport> m_vTaken;
-    CByteBacklog m_backlog;
-    std::uint64_t m_nDropped = 0;
     std::uint64_t m_nDroppedTold = 0;
     Clock::time_point m_nextDropLine{};
     // The reader's overruns since its start that have been told.

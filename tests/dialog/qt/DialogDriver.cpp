@@ -6,8 +6,11 @@
 #include "tests/gui/RxListText.h"
 
 #include "app/TavrinDlg.h"
+#include "platform/DialogResources.h"
 #include "platform/ListBox.h"
 #include "platform/StringTable.h"
+#include "platform/qt/DialogWindow.h"
+#include "platform/qt/QtText.h"
 #include "res/Resource.h"
 
 #include <QAbstractItemView>
@@ -16,7 +19,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -36,6 +42,17 @@ struct CDialogDriver::CImpl {
             throw std::invalid_argument("the dialog has no control " + std::to_string(nId));
         }
         return widget;
+    }
+
+    // A right click on the RX list's first row, as the window system delivers it: the press
+    // and release, then the request for the context menu. Returns once the menu has closed.
+    void RightClickRxList() const {
+        auto* list = qobject_cast<QAbstractScrollArea*>(Control(IDC_LIST_RX));
+        QWidget* viewport = list != nullptr ? list->viewport() : Control(IDC_LIST_RX);
+        const QPoint pos(20, viewport->fontMetrics().height() / 2);
+        QTest::mouseClick(viewport, Qt::RightButton, {}, pos);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+        QApplication::sendEvent(viewport, &event);
     }
 
     CTavrinDlg dialog;
@@ -59,6 +76,52 @@ int MenuTextId(int nCommand) {
     default:
         throw std::invalid_argument("no RX list command " + std::to_string(nCommand));
     }
+}
+
+// Holds the box that fnFind finds open for a while, then closes it with fnClose; a timer
+// finds it from inside the box's own loop.
+class CBoxHolder {
+public:
+    CBoxHolder(std::function<QWidget*()> fnFind, std::function<void(QWidget&)> fnClose,
+               std::chrono::milliseconds hold, std::function<void()> fnOpened,
+               std::function<void()> fnClosing) {
+        QObject::connect(&m_timer, &QTimer::timeout, [=, this] {
+            QWidget* box = fnFind();
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            if (!m_since.isValid()) {
+                m_since.start();
+                fnOpened();
+                return;
+            }
+            if (m_since.elapsed() < hold.count()) {
+                return;
+            }
+            m_timer.stop();
+            fnClosing();
+            fnClose(*box);
+        });
+        m_timer.start(10);
+    }
+
+    bool Shown() const { return m_since.isValid(); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+};
+
+Qt::Key QtKey(CDialogDriver::Key key) {
+    switch (key) {
+    case CDialogDriver::Key::Space:
+        return Qt::Key_Space;
+    case CDialogDriver::Key::Enter:
+        return Qt::Key_Return;
+    case CDialogDriver::Key::Tab:
+        return Qt::Key_Tab;
+    }
+    throw std::invalid_argument("no such key");
 }
 
 // The characters an edit box holds, as its document keeps them, each paragraph separator
@@ -201,14 +264,7 @@ void CDialogDriver::ChooseRxMenuItem(int nCommand) {
     const QString item =
         QString::fromStdU16String(LoadString(MenuTextId(nCommand))).section(u'\t', 0, 0);
     CMenuAnswer menu([item](QMenu& shown) { ClickMenuItem(shown, item); });
-    // A right click on the list's first row, as the window system delivers it: the press
-    // and release, then the request for the context menu.
-    auto* list = qobject_cast<QAbstractScrollArea*>(m_pImpl->Control(IDC_LIST_RX));
-    QWidget* viewport = list != nullptr ? list->viewport() : m_pImpl->Control(IDC_LIST_RX);
-    const QPoint pos(20, viewport->fontMetrics().height() / 2);
-    QTest::mouseClick(viewport, Qt::RightButton, {}, pos);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
-    QApplication::sendEvent(viewport, &event);
+    m_pImpl->RightClickRxList();
     if (!menu.m_bShown || !menu.m_items.contains(item)) {
         throw std::runtime_error("the RX list's context menu has no item " + item.toStdString());
     }
@@ -246,6 +302,77 @@ std::vector<std::u16string> CDialogDriver::MessageTexts() {
         texts.push_back(text.toStdU16String());
     }
     return texts;
+}
+
+bool CDialogDriver::HoldBox(Box box, std::chrono::milliseconds hold,
+                            const std::function<void()>& fnOpened,
+                            const std::function<void()>& fnClosing) {
+    QWidget* mainWindow = m_pImpl->dialog.GetWidget();
+    switch (box) {
+    case Box::About: {
+        const QString caption = ToQString(FindDialogTemplate(IDD_ABOUTBOX)->caption);
+        const CBoxHolder holder(
+            [mainWindow, caption]() -> QWidget* {
+                QWidget* modal = QApplication::activeModalWidget();
+                return modal != mainWindow && modal != nullptr && modal->windowTitle() == caption
+                           ? modal
+                           : nullptr;
+            },
+            [](QWidget& about) {
+                if (auto* window = qobject_cast<CDialogWindow*>(&about)) {
+                    if (auto* ok = qobject_cast<QPushButton*>(window->Control(IDOK))) {
+                        ok->click();
+                    }
+                }
+            },
+            hold, fnOpened, fnClosing);
+        // What choosing the item of the dialog's system menu sends.
+        m_pImpl->dialog.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        return holder.Shown();
+    }
+    case Box::RxMenu: {
+        const CBoxHolder holder(
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+            [](QWidget& menu) { QTest::keyClick(&menu, Qt::Key_Escape); }, hold, fnOpened,
+            fnClosing);
+        m_pImpl->RightClickRxList();
+        return holder.Shown();
+    }
+    case Box::OpenFile: {
+        const CBoxHolder holder(
+            [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+            [](QWidget& dialog) { static_cast<QFileDialog&>(dialog).reject(); }, hold, fnOpened,
+            fnClosing);
+        Click(IDC_BTN_OPENFILE);
+        return holder.Shown();
+    }
+    }
+    return false;
+}
+
+void CDialogDriver::Focus(int nId) {
+    m_pImpl->Control(nId)->setFocus(Qt::TabFocusReason);
+}
+
+void CDialogDriver::PressKey(Key key) {
+    QWidget* window = m_pImpl->dialog.GetWidget();
+    QWidget* focus = window->focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : window, QtKey(key));
+}
+
+int CDialogDriver::FocusedControl() {
+    const QWidget* focus = m_pImpl->dialog.GetWidget()->focusWidget();
+    if (focus == nullptr) {
+        return 0;
+    }
+    for (const DialogControl& control : FindDialogTemplate(IDD_TAVRIN_DIALOG)->controls) {
+        const QWidget* widget =
+            control.id != IDC_STATIC ? m_pImpl->dialog.GetDlgItemWidget(control.id) : nullptr;
+        if (widget != nullptr && (widget == focus || widget->isAncestorOf(focus))) {
+            return control.id;
+        }
+    }
+    return 0;
 }
 
 void CDialogDriver::Close(CloseWay way) {

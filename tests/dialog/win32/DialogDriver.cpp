@@ -1,11 +1,14 @@
 #include "tests/dialog/DialogDriver.h"
 
+#include "tests/dialog/win32/BoxHolder.h"
 #include "tests/dialog/win32/FileDialogAnswerer.h"
 #include "tests/dialog/win32/MessageBoxAnswerer.h"
 #include "tests/dialog/win32/PopupMenuChooser.h"
 #include "tests/dialog/win32/ThreadTimers.h"
+#include "tests/dialog/win32/ThreadWindows.h"
 
 #include "app/TavrinDlg.h"
+#include "platform/DialogResources.h"
 #include "platform/ListBox.h"
 #include "platform/Messages.h"
 #include "platform/win32/WideText.h"
@@ -17,29 +20,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-
-// The Windows window layer's driver: clicks, choices and keys reach the controls as the
-// system delivers a user's (BM_CLICK, the notifications a combo box sends, keys through the
-// dialog manager or the menu's loop); controls are read with their own messages, and the
-// RX list, which holds no text of its own, through its CListBox, as in-process
-// accessibility reads it. Message boxes and file dialogs are answered by timers of the UI
-// thread, which run inside their modal loops.
-struct CDialogDriver::CImpl {
-    HWND Dialog() const { return dialog.GetWidget(); }
-    HWND Control(int nId) const {
-        HWND hControl = dialog.GetDlgItemWidget(nId);
-        if (hControl == nullptr) {
-            throw std::invalid_argument("the dialog has no control " + std::to_string(nId));
-        }
-        return hControl;
-    }
-
-    // First, so that it outlives every user of its timers.
-    CThreadTimers timers;
-    CTavrinDlg dialog;
-    CMessageBoxAnswerer boxes{timers, [this] { return Dialog(); }};
-    std::unique_ptr<CFileDialogAnswerer> pFileAnswer;
-};
 
 namespace {
 
@@ -57,7 +37,76 @@ bool IsClass(HWND hWnd, const wchar_t* className) {
     return ::lstrcmpiW(name, className) == 0;
 }
 
+// The About box, by the caption of its template.
+bool IsAboutBox(HWND hWnd) {
+    return IsClass(hWnd, L"#32770") &&
+           WindowText(hWnd) == FindDialogTemplate(IDD_ABOUTBOX)->caption;
+}
+
+// The first shown window of the thread of the class that fnIs takes.
+HWND FindShown(const wchar_t* className, const std::function<bool(HWND)>& fnIs) {
+    for (HWND hWnd : ShownThreadWindows(className)) {
+        if (fnIs(hWnd)) {
+            return hWnd;
+        }
+    }
+    return nullptr;
+}
+
+void PressButton(HWND hDialog, int nId) {
+    ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, nId)));
+}
+
+// A key message as the dialog's modal loop handles it: the dialog manager's navigation
+// first, else to the window it is for.
+void DeliverKey(HWND hDlg, MSG msg) {
+    if (::IsDialogMessageW(hDlg, &msg) == FALSE) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+// The file dialogs' type list, which tells them apart from other dialogs.
+constexpr int kFileTypeList = 0x0470;
+
 } // namespace
+
+// The Windows window layer's driver: clicks, choices and keys reach the controls as the
+// system delivers a user's (BM_CLICK, the notifications a combo box sends, keys through the
+// dialog manager or the menu's loop); controls are read with their own messages, and the
+// RX list, which holds no text of its own, through its CListBox, as in-process
+// accessibility reads it. Message boxes and file dialogs are answered by timers of the UI
+// thread, which run inside their modal loops.
+struct CDialogDriver::CImpl {
+    HWND Dialog() const { return dialog.GetWidget(); }
+    HWND Control(int nId) const {
+        HWND hControl = dialog.GetDlgItemWidget(nId);
+        if (hControl == nullptr) {
+            throw std::invalid_argument("the dialog has no control " + std::to_string(nId));
+        }
+        return hControl;
+    }
+
+    // A right click on the RX list's first row, the press and the release as the system
+    // delivers them; the release asks the list for its context menu. Returns once the menu
+    // has closed and a chosen command's handler has returned.
+    void RightClickRxList() const {
+        HWND hList = Control(IDC_LIST_RX);
+        RECT row{};
+        ::SendMessageW(hList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        const LPARAM at = MAKELPARAM(row.left + 20, row.top + (row.bottom - row.top) / 2);
+        ::SendMessageW(hList, WM_RBUTTONDOWN, MK_RBUTTON, at);
+        ::SendMessageW(hList, WM_RBUTTONUP, 0, at);
+    }
+
+    // First, so that it outlives every user of its timers.
+    CThreadTimers timers;
+    CTavrinDlg dialog;
+    CMessageBoxAnswerer boxes{timers,
+                              [this](HWND hWnd) { return hWnd == Dialog() || IsAboutBox(hWnd); }};
+    std::unique_ptr<CFileDialogAnswerer> pFileAnswer;
+};
 
 CDialogDriver::CDialogDriver() : m_pImpl(std::make_unique<CImpl>()) {}
 
@@ -211,16 +260,8 @@ int CDialogDriver::RxSelection() {
 }
 
 void CDialogDriver::ChooseRxMenuItem(int nCommand) {
-    HWND hList = m_pImpl->Control(IDC_LIST_RX);
     CPopupMenuChooser chooser(m_pImpl->timers, static_cast<UINT>(nCommand));
-    // A right click on the list's first row, the press and the release as the system
-    // delivers them; the release asks the list for its context menu. Returns once the menu
-    // has closed and the chosen command's handler has returned.
-    RECT row{};
-    ::SendMessageW(hList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
-    const LPARAM at = MAKELPARAM(row.left + 20, row.top + (row.bottom - row.top) / 2);
-    ::SendMessageW(hList, WM_RBUTTONDOWN, MK_RBUTTON, at);
-    ::SendMessageW(hList, WM_RBUTTONUP, 0, at);
+    m_pImpl->RightClickRxList();
     if (!chooser.Chosen()) {
         throw std::runtime_error(chooser.Failure());
     }
@@ -275,6 +316,91 @@ std::vector<std::u16string> CDialogDriver::MessageTexts() {
     return texts;
 }
 
+bool CDialogDriver::HoldBox(Box box, std::chrono::milliseconds hold,
+                            const std::function<void()>& fnOpened,
+                            const std::function<void()>& fnClosing) {
+    HWND hDlg = m_pImpl->Dialog();
+    switch (box) {
+    case Box::About: {
+        const CBoxHolder holder(
+            m_pImpl->timers, [] { return FindShown(L"#32770", &IsAboutBox); },
+            [](HWND hAbout) { PressButton(hAbout, IDOK); }, hold, fnOpened, fnClosing);
+        // What choosing the item of the system menu sends.
+        ::SendMessageW(hDlg, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        return holder.Shown();
+    }
+    case Box::RxMenu: {
+        const CBoxHolder holder(
+            m_pImpl->timers,
+            [] {
+                return FindShown(L"#32768", [](HWND hMenuWnd) {
+                    return ::SendMessageW(hMenuWnd, MN_GETHMENU, 0, 0) != 0;
+                });
+            },
+            [](HWND hMenuWnd) { ::PostMessageW(hMenuWnd, WM_KEYDOWN, VK_ESCAPE, 0); }, hold,
+            fnOpened, fnClosing);
+        m_pImpl->RightClickRxList();
+        return holder.Shown();
+    }
+    case Box::OpenFile: {
+        const CBoxHolder holder(
+            m_pImpl->timers,
+            [hDlg] {
+                return FindShown(L"#32770", [hDlg](HWND hWnd) {
+                    return hWnd != hDlg && ::GetDlgItem(hWnd, kFileTypeList) != nullptr;
+                });
+            },
+            [](HWND hFileDialog) { PressButton(hFileDialog, IDCANCEL); }, hold, fnOpened,
+            fnClosing);
+        Click(IDC_BTN_OPENFILE);
+        return holder.Shown();
+    }
+    }
+    return false;
+}
+
+void CDialogDriver::Focus(int nId) {
+    // As the dialog manager moves it for Tab: the default button follows the focus.
+    ::SendMessageW(m_pImpl->Dialog(), WM_NEXTDLGCTL,
+                   reinterpret_cast<WPARAM>(m_pImpl->Control(nId)), TRUE);
+}
+
+void CDialogDriver::PressKey(Key key) {
+    HWND hDlg = m_pImpl->Dialog();
+    const WPARAM vk = key == Key::Space ? VK_SPACE : key == Key::Enter ? VK_RETURN : VK_TAB;
+    const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(static_cast<UINT>(vk), 0)) << 16;
+    const DWORD time = static_cast<DWORD>(::GetMessageTime());
+    // Keys go to the window with the focus, which the press may move; with none, the system
+    // sends them to the active window as system keys, which the dialog manager does not
+    // navigate by.
+    const auto deliver = [&](bool bDown) {
+        HWND hFocus = ::GetFocus();
+        const bool bFocused =
+            hFocus != nullptr && (hFocus == hDlg || ::IsChild(hDlg, hFocus) != FALSE);
+        const UINT message =
+            bFocused ? (bDown ? WM_KEYDOWN : WM_KEYUP) : (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP);
+        const LPARAM flags = bDown ? 0x00000001 : static_cast<LPARAM>(0xC0000001);
+        DeliverKey(hDlg, MSG{bFocused ? hFocus : hDlg, message, vk, scan | flags, time, {}});
+    };
+    deliver(true);
+    deliver(false);
+}
+
+int CDialogDriver::FocusedControl() {
+    HWND hFocus = ::GetFocus();
+    if (hFocus == nullptr) {
+        return 0;
+    }
+    for (const DialogControl& control : FindDialogTemplate(IDD_TAVRIN_DIALOG)->controls) {
+        HWND hControl =
+            control.id != IDC_STATIC ? m_pImpl->dialog.GetDlgItemWidget(control.id) : nullptr;
+        if (hControl != nullptr && (hControl == hFocus || ::IsChild(hControl, hFocus) != FALSE)) {
+            return control.id;
+        }
+    }
+    return 0;
+}
+
 void CDialogDriver::Close(CloseWay way) {
     HWND hDlg = m_pImpl->Dialog();
     if (hDlg == nullptr) {
@@ -291,12 +417,12 @@ void CDialogDriver::Close(CloseWay way) {
         if (hFocus == nullptr || (hFocus != hDlg && ::IsChild(hDlg, hFocus) == FALSE)) {
             hFocus = hDlg;
         }
-        MSG msg{hFocus, WM_KEYDOWN, VK_ESCAPE, 0x00010001, static_cast<DWORD>(::GetMessageTime()),
-                {}};
-        if (::IsDialogMessageW(hDlg, &msg) == FALSE) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
+        DeliverKey(hDlg, MSG{hFocus,
+                             WM_KEYDOWN,
+                             VK_ESCAPE,
+                             0x00010001,
+                             static_cast<DWORD>(::GetMessageTime()),
+                             {}});
         return;
     }
     case CloseWay::WindowCloseBox:

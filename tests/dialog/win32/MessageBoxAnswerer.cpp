@@ -19,8 +19,9 @@ std::u16string TextOf(HWND hWnd) {
 
 } // namespace
 
-CMessageBoxAnswerer::CMessageBoxAnswerer(CThreadTimers& timers, std::function<HWND()> fnMainDialog)
-    : m_timers(timers), m_fnMainDialog(std::move(fnMainDialog)) {
+CMessageBoxAnswerer::CMessageBoxAnswerer(CThreadTimers& timers,
+                                         std::function<bool(HWND)> fnIsProgramsDialog)
+    : m_timers(timers), m_fnIsProgramsDialog(std::move(fnIsProgramsDialog)) {
     m_nTimer = m_timers.Repeat(std::chrono::milliseconds(20), [this] { return Tick(); });
 }
 
@@ -34,7 +35,7 @@ bool CMessageBoxAnswerer::Tick() {
     }
     for (HWND hBox : ShownThreadWindows(L"#32770")) {
         HWND hText = ::GetDlgItem(hBox, kMessageText);
-        if (hBox == m_fnMainDialog() || hBox == m_hAnswered || hText == nullptr ||
+        if (m_fnIsProgramsDialog(hBox) || hBox == m_hAnswered || hText == nullptr ||
             ::GetDlgItem(hBox, kFileTypeList) != nullptr) {
             continue;
         }

@@ -18,8 +18,9 @@ public:
         std::u16string strText;
     };
 
-    // fnMainDialog: the program's dialog, which is never taken for a box.
-    CMessageBoxAnswerer(CThreadTimers& timers, std::function<HWND()> fnMainDialog);
+    // fnIsProgramsDialog: whether a window is one of the program's own dialogs (the main
+    // dialog, the About box), which are never taken for a box.
+    CMessageBoxAnswerer(CThreadTimers& timers, std::function<bool(HWND)> fnIsProgramsDialog);
     ~CMessageBoxAnswerer();
     CMessageBoxAnswerer(const CMessageBoxAnswerer&) = delete;
     CMessageBoxAnswerer& operator=(const CMessageBoxAnswerer&) = delete;
@@ -30,7 +31,7 @@ private:
     bool Tick();
 
     CThreadTimers& m_timers;
-    std::function<HWND()> m_fnMainDialog;
+    std::function<bool(HWND)> m_fnIsProgramsDialog;
     UINT_PTR m_nTimer = 0;
     std::vector<Box> m_boxes;
     // The box last answered, until it has gone.

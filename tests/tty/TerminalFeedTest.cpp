@@ -1,0 +1,128 @@
+// The bridge's bytes on their way into bridge-tty's pseudo-terminal: at once while the
+// terminal takes them, in order through the backlog while it does not, and the bytes past
+// the backlog's bound counted.
+
+#include "tools/bridge-tty/TerminalFeed.h"
+#include "tests/support/ByteStream.h"
+#include "tests/support/SerialEnd.h"
+#include "tools/bridge-tty/SerialPty.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::unique_ptr<CSerialPty> OpenPty() {
+    std::string strError;
+    std::unique_ptr<CSerialPty> pPty = CSerialPty::Open({115200, false}, strError);
+    EXPECT_TRUE(pPty) << strError;
+    return pPty;
+}
+
+// Reads the terminal while the feed's backlog is written, until both are empty.
+std::vector<std::uint8_t> ReadAll(CSerialEnd& terminal, CTerminalFeed& feed) {
+    std::vector<std::uint8_t> vAll;
+    for (;;) {
+        feed.WriteBacklog();
+        const std::vector<std::uint8_t> vRead = terminal.Read(1 << 20, 50ms);
+        vAll.insert(vAll.end(), vRead.begin(), vRead.end());
+        if (vRead.empty() && !feed.HasBacklog()) {
+            return vAll;
+        }
+    }
+}
+
+// The bytes reach a terminal that reads without the loop's help: nothing waits for it.
+TEST(TerminalFeedTest, BytesReachAReadingTerminalAtOnce) {
+    const std::unique_ptr<CSerialPty> pPty = OpenPty();
+    ASSERT_TRUE(pPty);
+    CSerialEnd terminal(pPty->TerminalPath());
+    ASSERT_TRUE(terminal.Valid());
+    int nBacklogged = 0;
+    CTerminalFeed feed(*pPty, 4096, [&] { ++nBacklogged; });
+    for (const std::vector<std::uint8_t>& vBytes :
+         {std::vector<std::uint8_t>{0x41}, StreamBytes(0, 31), StreamBytes(31, 1000)}) {
+        feed.Deliver(vBytes);
+        EXPECT_FALSE(feed.HasBacklog());
+        EXPECT_EQ(terminal.Read(vBytes.size()), vBytes);
+    }
+    EXPECT_EQ(nBacklogged, 0);
+    EXPECT_EQ(feed.Dropped(), 0U);
+}
+
+// A terminal that does not read: the backlog takes what it does not, the loop hears once,
+// later bytes wait behind the first, and those past the bound are dropped and counted.
+TEST(TerminalFeedTest, WhatTheTerminalDoesNotTakeWaitsInOrderUpToTheBound) {
+    const std::unique_ptr<CSerialPty> pPty = OpenPty();
+    ASSERT_TRUE(pPty);
+    CSerialEnd terminal(pPty->TerminalPath());
+    ASSERT_TRUE(terminal.Valid());
+    int nBacklogged = 0;
+    CTerminalFeed feed(*pPty, 20000, [&] { ++nBacklogged; });
+    // Far more than the pseudo-terminal's buffer and the backlog hold.
+    const std::size_t nTotal = 31 * 10000;
+    const std::vector<std::uint8_t> vStream = StreamBytes(0, nTotal);
+    for (std::size_t nAt = 0; nAt < nTotal; nAt += 31) {
+        feed.Deliver(std::span(vStream).subspan(nAt, 31));
+    }
+    EXPECT_TRUE(feed.HasBacklog());
+    EXPECT_EQ(nBacklogged, 1);
+    EXPECT_GT(feed.Dropped(), 0U);
+
+    const std::vector<std::uint8_t> vKept = ReadAll(terminal, feed);
+    EXPECT_GE(vKept.size(), 20000U);
+    EXPECT_EQ(vKept.size() + feed.Dropped(), nTotal);
+    EXPECT_TRUE(std::equal(vKept.begin(), vKept.end(), vStream.begin()));
+
+    // Room again: bytes go at once, and a new backlog is told again.
+    feed.Deliver(StreamBytes(7, 100));
+    EXPECT_EQ(terminal.Read(100), StreamBytes(7, 100));
+    for (std::size_t nAt = 0; nAt < nTotal; nAt += 31) {
+        feed.Deliver(std::span(vStream).subspan(nAt, 31));
+    }
+    EXPECT_EQ(nBacklogged, 2);
+}
+
+// One thread delivers while another writes the backlog and the terminal reads at its own
+// pace, slower: every byte arrives once and in order.
+TEST(TerminalFeedTest, DeliveriesAndTheLoopsWritesKeepTheOrder) {
+    const std::unique_ptr<CSerialPty> pPty = OpenPty();
+    ASSERT_TRUE(pPty);
+    CSerialEnd terminal(pPty->TerminalPath());
+    ASSERT_TRUE(terminal.Valid());
+    std::atomic<int> nBacklogged{0};
+    CTerminalFeed feed(*pPty, 1 << 20, [&] { ++nBacklogged; });
+    const std::size_t nTotal = 31 * 20000;
+    const std::vector<std::uint8_t> vStream = StreamBytes(0, nTotal);
+    std::vector<std::uint8_t> vArrived;
+    {
+        const std::jthread deliver([&] {
+            for (std::size_t nAt = 0; nAt < nTotal; nAt += 31) {
+                feed.Deliver(std::span(vStream).subspan(nAt, 31));
+            }
+        });
+        while (vArrived.size() < nTotal) {
+            feed.WriteBacklog();
+            // Slower than the deliveries, so that the backlog fills as they go on.
+            std::this_thread::sleep_for(1ms);
+            const std::vector<std::uint8_t> vRead =
+                terminal.Read(std::min<std::size_t>(4096, nTotal - vArrived.size()), 2s);
+            if (vRead.empty()) {
+                break;
+            }
+            vArrived.insert(vArrived.end(), vRead.begin(), vRead.end());
+        }
+    }
+    EXPECT_EQ(vArrived.size(), nTotal);
+    EXPECT_TRUE(vArrived == vStream);
+    EXPECT_EQ(feed.Dropped(), 0U);
+    EXPECT_GT(nBacklogged.load(), 0);
+}
+
+} // namespace
