@@ -3,7 +3,6 @@
 #include "bridge/UartConfigReport.h"
 #include "tools/bridge-tty/BridgePacing.h"
 #include "transfer/OutputReports.h"
-#include "transfer/RxFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -20,9 +19,6 @@ constexpr std::size_t kClientPieceBytes = 4096;
 constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
 // The most taken from the client in one read; the next read waits until these are sent.
 constexpr std::size_t kClientReadBytes = 4096;
-// Input reports that may wait between the reader and the loop; the reader waits for room
-// beyond it, and the bridge's own queue holds 63 more.
-constexpr std::size_t kQueueReports = 4096;
 
 } // namespace
 
@@ -31,8 +27,7 @@ CSocketBridge::CSocketBridge(const CBridgeLibrary& library, CTcpServer& server,
                              const UartSettings& first, std::size_t nBacklogBytes, TtyOutput output)
     : m_library(library), m_server(server), m_choice(std::move(choice)),
       m_protocol(std::move(protocol)), m_output(std::move(output)), m_connection(library),
-      // No pause: a byte from the bridge goes to the client as soon as it is read.
-      m_reader(kQueueReports),
+      m_reader(kStreamPause),
       m_sender({[this] { m_wake.Signal(); }, [this] { Round(false); }}), m_port{first, true, true},
       m_backlog(nBacklogBytes) {}
 
@@ -75,8 +70,11 @@ void CSocketBridge::Stop() {
 }
 
 void CSocketBridge::Round(bool bReadClient) {
-    const bool bToClient =
-        m_server.HasClient() && (m_nToClientSent < m_vToClient.size() || !m_backlog.IsEmpty());
+    bool bToClient = m_server.HasClient() && m_nToClientSent < m_vToClient.size();
+    if (m_server.HasClient() && !bToClient) {
+        const std::lock_guard lock(m_backlogMutex);
+        bToClient = !m_backlog.IsEmpty();
+    }
     const TcpReadiness ready = m_server.Wait(m_wake, bReadClient, bToClient, RoundTimeout());
     if (ready.bWoken) {
         m_wake.Reset();
@@ -87,7 +85,7 @@ void CSocketBridge::Round(bool bReadClient) {
         // A write that the bridge does not take must not hold up the end.
         m_sender.Cancel();
     }
-    TakeReports();
+    TakeReaderNews();
     if (ready.bConnecting) {
         Accept();
     }
@@ -103,7 +101,7 @@ int CSocketBridge::RoundTimeout() const {
     if (m_bGone) {
         due = m_nextAttempt;
     }
-    if (m_nDropped != m_nDroppedTold) {
+    if (Dropped() != m_nDroppedTold) {
         due = due ? std::min(*due, m_nextDropLine) : m_nextDropLine;
     }
     if (!due) {
@@ -113,21 +111,7 @@ int CSocketBridge::RoundTimeout() const {
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
 }
 
-// Every report the reader has queued goes to the backlog, which takes the bytes past its
-// bound as drops, so the reader never waits for the client.
-void CSocketBridge::TakeReports() {
-    for (;;) {
-        m_reader.TakeAll(m_vTaken);
-        if (m_vTaken.empty()) {
-            if (!m_reader.IsRunning() || m_reader.RequestNotice()) {
-                break;
-            }
-            continue;
-        }
-        for (const DataReport& report : m_vTaken) {
-            m_nDropped += m_backlog.Append(RxPayloadOf(report));
-        }
-    }
+void CSocketBridge::TakeReaderNews() {
     TellOverruns();
     if (m_bReaderGone.load()) {
         m_bGone = true;
@@ -161,6 +145,7 @@ void CSocketBridge::ReadClient() {
     const std::uint64_t nClient = m_nClient;
     if (!m_filtered.vData.empty()) {
         if (m_connection.IsOpen() && !m_bGone) {
+            m_reader.ProgramWrote();
             SendToBridge(m_filtered.vData);
         } else {
             m_nDiscarded += m_filtered.vData.size();
@@ -180,6 +165,7 @@ void CSocketBridge::WriteToClient() {
         if (m_nToClientSent == m_vToClient.size()) {
             m_vToClient.clear();
             m_nToClientSent = 0;
+            const std::lock_guard lock(m_backlogMutex);
             if (m_backlog.IsEmpty()) {
                 return;
             }
@@ -223,6 +209,7 @@ void CSocketBridge::TakeRequest(const ComPortRequest& request) {
         request.nValue != static_cast<std::uint32_t>(EComPortPurge::Transmit)) {
         // Nothing waits to be sent to the bridge: a client's bytes are read only once the
         // last were written.
+        const std::lock_guard lock(m_backlogMutex);
         m_backlog.Clear();
     }
     ComPortState wanted = RequestedComPortState(m_port, request);
@@ -270,7 +257,16 @@ bool CSocketBridge::Connect() {
     m_bReaderGone = false;
     m_bGone = false;
     m_nOverrunsTold = 0;
-    if (!m_reader.Start(m_connection.RxHandle(), {[this] { m_wake.Signal(); },
+    // The reader's thread: the bytes wait in the backlog, where the loop takes them for the
+    // client; past its bound they are dropped, so the reader never waits for the client.
+    const auto deliver = [this](std::span<const std::uint8_t> bytes) {
+        {
+            const std::lock_guard lock(m_backlogMutex);
+            m_nDropped += m_backlog.Append(bytes);
+        }
+        m_wake.Signal();
+    };
+    if (!m_reader.Start(m_connection.RxHandle(), {deliver, [this] { m_wake.Signal(); },
                                                   [this] {
                                                       m_bReaderGone = true;
                                                       m_wake.Signal();
@@ -282,9 +278,9 @@ bool CSocketBridge::Connect() {
 }
 
 void CSocketBridge::Disconnect() {
+    // What the reader read before it stopped is in the backlog.
     m_reader.Stop();
-    // What the reader read before it stopped still goes to the client.
-    TakeReports();
+    TellOverruns();
     m_connection.Close();
 }
 
@@ -313,12 +309,18 @@ void CSocketBridge::TryAgain() {
     m_output.fnEvent("back");
 }
 
+std::uint64_t CSocketBridge::Dropped() const {
+    const std::lock_guard lock(m_backlogMutex);
+    return m_nDropped;
+}
+
 void CSocketBridge::TellDrops(bool bNow) {
-    if (m_nDropped == m_nDroppedTold || (!bNow && Clock::now() < m_nextDropLine)) {
+    const std::uint64_t nDropped = Dropped();
+    if (nDropped == m_nDroppedTold || (!bNow && Clock::now() < m_nextDropLine)) {
         return;
     }
-    m_output.fnEvent("dropped " + std::to_string(m_nDropped));
-    m_nDroppedTold = m_nDropped;
+    m_output.fnEvent("dropped " + std::to_string(nDropped));
+    m_nDroppedTold = nDropped;
     m_nextDropLine = Clock::now() + kDropLineInterval;
 }
 

@@ -9,12 +9,13 @@
 #include "tools/bridge-tty/ByteBacklog.h"
 #include "tools/bridge-tty/ClientProtocol.h"
 #include "tools/bridge-tty/TtyOutput.h"
-#include "transfer/RxReader.h"
+#include "tools/bridge-tty/TtyReader.h"
 #include "transfer/TxSender.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -22,9 +23,9 @@
 // whose client sets the line with COM-PORT-OPTION, or a raw port with the settings of the
 // command line. The bridge is read all the while; what no client takes waits in the
 // backlog, as for a closed pseudo-terminal, and the same bridge is opened again after an
-// unplug. Everything runs on the thread that calls Run, but for the reader's and the
-// writer's threads of the core; the loop sees the port only through CTcpServer, so it is
-// one source for every system.
+// unplug. Everything runs on the thread that calls Run, but for the reader's thread, which
+// puts the bridge's bytes in the backlog (CTtyReader), and the writer's of the core; the loop sees
+// the port only through CTcpServer, so it is one source for every system.
 class CSocketBridge {
 public:
     CSocketBridge(const CBridgeLibrary& library, CTcpServer& server, CBridgeChoice choice,
@@ -50,7 +51,7 @@ private:
     // leave it unread, so its bytes stay in order.
     void Round(bool bReadClient);
     int RoundTimeout() const;
-    void TakeReports();
+    void TakeReaderNews();
     void Accept();
     void ReadClient();
     void WriteToClient();
@@ -62,6 +63,7 @@ private:
     bool Connect();
     void Disconnect();
     void TryAgain();
+    std::uint64_t Dropped() const;
     void TellDrops(bool bNow);
     void TellOverruns();
 
@@ -73,7 +75,7 @@ private:
 
     CWakeEvent m_wake;
     CBridgeConnection m_connection;
-    CRxReader m_reader;
+    CTtyReader m_reader;
     CTxSender m_sender;
     std::atomic<bool> m_bReaderGone{false};
     std::atomic<bool> m_bStopAsked{false};
@@ -87,14 +89,15 @@ private:
     // is told apart from the next.
     std::uint64_t m_nClient = 0;
 
-    std::vector<DataReport> m_vTaken;
+    // The reader's thread appends to the backlog, this one takes from it.
+    mutable std::mutex m_backlogMutex;
     CByteBacklog m_backlog;
+    std::uint64_t m_nDropped = 0; // guarded by m_backlogMutex
     // Bytes for the client, Telnet already applied, from m_nToClientSent on: the bridge's
     // bytes a piece at a time and the answers to the client's options and requests.
     std::vector<std::uint8_t> m_vToClient;
     std::size_t m_nToClientSent = 0;
     TelnetFiltered m_filtered;
-    std::uint64_t m_nDropped = 0;
     std::uint64_t m_nDroppedTold = 0;
     Clock::time_point m_nextDropLine{};
     std::uint64_t m_nOverrunsTold = 0;

@@ -11,12 +11,6 @@
 
 namespace {
 
-// The reader's pause between two wake-ups in a steady stream (CStreamPacing): a stream at
-// 115200 baud costs a few hundred wake-ups a second instead of a thousand, and a byte of it
-// waits at most this long more. Single bytes and short answers are not held back. A node
-// holds 63 ms of a full-speed bridge's reports meanwhile.
-constexpr std::chrono::milliseconds kStreamPause{8};
-
 // The terminal program sets the rate and the stop bits; the parity comes from the command
 // line.
 UartSettings UartSettingsOf(const PtyLineSettings& line, EParity eParity) {
