@@ -290,7 +290,7 @@ void CSocketBridge::TryAgain() {
     if (!m_choice.OpenAgain(m_library, m_connection)) {
         return;
     }
-    // m_bGone holds until Connect: Configure must see the connection as usable.
+    // Configure sends only to a bridge that is not gone; this one is open again.
     m_bGone = false;
     // A bridge that does not take the settings it had is not back: it is looked for again,
     // as one that cannot be opened.
