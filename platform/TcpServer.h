@@ -35,7 +35,9 @@ enum class ETcpAccept {
 // the network. Sockets never block: a client that stops reading fills its socket and Send
 // takes fewer bytes, it never stops the caller. Every client has TCP_NODELAY, since a
 // serial port's requests and answers are a few bytes each and must not wait for a
-// segment to fill. Each system's part implements it; one thread uses an object.
+// segment to fill, and a send buffer of a bounded size, so that what a client does not
+// read waits in its owner's bound rather than the system's. Each system's part implements
+// it; one thread uses an object.
 class CTcpServer {
 public:
     // Listens on a numeric IPv4 or IPv6 address and a port (0 lets the system choose one);
@@ -49,11 +51,13 @@ public:
     // Where it listens, as ADDR:PORT ("127.0.0.1:4000", "[::1]:4000").
     virtual std::string ListenEndpoint() const = 0;
 
-    // Waits until a connection is waiting, the client sent something or left, the
-    // client's socket takes bytes again (only when bWantWrite, while bytes wait to be sent),
-    // or the wake event is signalled, at most nTimeoutMs milliseconds (never when it is
-    // negative; 0 does not wait).
-    virtual TcpReadiness Wait(const CWakeEvent& wake, bool bWantWrite, int nTimeoutMs) = 0;
+    // Waits until a connection is waiting, the client sent something or left (only when
+    // bWantRead: a caller still busy with the client's last bytes leaves the next unread),
+    // the client's socket takes bytes again (only when bWantWrite, while bytes wait to be
+    // sent), or the wake event is signalled, at most nTimeoutMs milliseconds (never when it
+    // is negative; 0 does not wait).
+    virtual TcpReadiness Wait(const CWakeEvent& wake, bool bWantRead, bool bWantWrite,
+                              int nTimeoutMs) = 0;
 
     // Takes one waiting connection: as the client when there is none, otherwise it sends
     // strBusyLine to the newcomer and closes it, and the client is not disturbed.

@@ -20,6 +20,10 @@ namespace {
 // Connections that may wait to be accepted; more are refused by the kernel until the
 // loop takes them.
 constexpr int kListenBacklog = 8;
+// What may wait in the system for a client that does not read. The system would grow it to
+// megabytes, minutes of a UART's bytes past the owner's own bound; this much still keeps a
+// link across the world busy at the fastest UART rate.
+constexpr int kClientSendBuffer = 64 * 1024;
 
 std::string EndpointText(const sockaddr_storage& address) {
     std::array<char, INET6_ADDRSTRLEN> szHost{};
@@ -54,8 +58,10 @@ public:
 
     std::string ListenEndpoint() const override { return LocalEndpoint(m_listener.Get()); }
 
-    TcpReadiness Wait(const CWakeEvent& wake, bool bWantWrite, int nTimeoutMs) override {
-        const short nClientEvents = static_cast<short>(POLLIN | (bWantWrite ? POLLOUT : 0));
+    TcpReadiness Wait(const CWakeEvent& wake, bool bWantRead, bool bWantWrite,
+                      int nTimeoutMs) override {
+        const short nClientEvents =
+            static_cast<short>((bWantRead ? POLLIN : 0) | (bWantWrite ? POLLOUT : 0));
         std::array<pollfd, 3> fds{{{WakeEventFd(wake), POLLIN, 0},
                                    {m_listener.Get(), POLLIN, 0},
                                    {m_client.Get(), nClientEvents, 0}}};
@@ -67,7 +73,8 @@ public:
         }
         ready.bWoken = (fds[0].revents & POLLIN) != 0;
         ready.bConnecting = (fds[1].revents & POLLIN) != 0;
-        // A hang-up or an error is read as the client's leaving.
+        // A hang-up or an error is read as the client's leaving; poll tells them even when
+        // reading was not asked for.
         ready.bReadable = (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
         ready.bWritable = (fds[2].revents & POLLOUT) != 0;
         return ready;
@@ -89,6 +96,7 @@ public:
         }
         const int nOn = 1;
         ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &nOn, sizeof nOn);
+        ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDBUF, &kClientSendBuffer, sizeof kClientSendBuffer);
         m_client = std::move(fd);
         m_strClient = EndpointText(address);
         return ETcpAccept::Accepted;

@@ -167,7 +167,27 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{{"--backlog", "100"}, "--backlog needs a count of bytes"},
                     BadArguments{{"--link", ""}, "--link needs a path"},
                     BadArguments{{"--link", "a", "--link", "b"}, "--link given twice"},
-                    BadArguments{{"--list", "--bridge", "2"}, "--list takes no other option"}));
+                    BadArguments{{"--list", "--bridge", "2"}, "--list takes no other option"},
+                    BadArguments{{"--rfc2217", "65536"}, "--rfc2217 needs [ADDR:]PORT"},
+                    BadArguments{{"--rfc2217", "::1:4000"}, "--rfc2217 needs [ADDR:]PORT"},
+                    BadArguments{{"--rfc2217", ":4000"}, "--rfc2217 needs [ADDR:]PORT"},
+                    BadArguments{{"--tcp", "host:x"}, "--tcp needs [ADDR:]PORT"},
+                    BadArguments{{"--tcp"}, "--tcp needs [ADDR:]PORT"},
+                    BadArguments{{"--rfc2217", "1", "--tcp", "2"}, "--rfc2217 and --tcp"},
+                    BadArguments{{"--tcp", "1", "--link", "a"}, "--link names a pseudo-terminal"},
+                    BadArguments{{"--list", "--tcp", "1"}, "--list takes no other option"}));
+
+// A port that cannot be listened on ends the run before the bridge is opened, with the
+// address and the system's reason.
+TEST(BridgeTtyCommandTest, APortThatCannotBeTakenIsSaid) {
+    CVirtualBridges bridges;
+    bridges.Attach();
+    const ToolRun badAddress = RunBridgeTty({"--rfc2217", "not.an.address:4000"});
+    EXPECT_EQ(badAddress.nExitStatus, 1);
+    EXPECT_TRUE(badAddress.strErr.starts_with("bridge-tty: cannot listen on not.an.address:4000: "))
+        << badAddress.strErr;
+    EXPECT_EQ(badAddress.strOut, "");
+}
 
 TEST(BridgeTtyCommandTest, HelpVersionAndListAnswerOnStandardOutput) {
     const ToolRun help = RunBridgeTty({"--help"});

@@ -45,6 +45,35 @@ TEST(BridgeTtyOptionsTest, ValuesComeAfterTheOptionOrAnEqualsSign) {
     EXPECT_FALSE(odd->bTwoStopBits);
 }
 
+struct ListenCase {
+    std::vector<const char*> args;
+    ETtyPort ePort;
+    const char* pszAddress;
+    bool bAddressNamed;
+    std::uint16_t nPort;
+};
+
+// The loopback unless an address is named; IPv6 in brackets, which are not kept.
+TEST(BridgeTtyOptionsTest, NetworkPortsListenOnTheLoopbackUnlessAnAddressIsNamed) {
+    const ListenCase cases[] = {
+        {{}, ETtyPort::Pty, "127.0.0.1", false, 0},
+        {{"--rfc2217", "4000"}, ETtyPort::Rfc2217, "127.0.0.1", false, 4000},
+        {{"--rfc2217=0"}, ETtyPort::Rfc2217, "127.0.0.1", false, 0},
+        {{"--tcp", "0.0.0.0:65535"}, ETtyPort::Tcp, "0.0.0.0", true, 65535},
+        {{"--rfc2217", "[::1]:4000"}, ETtyPort::Rfc2217, "::1", true, 4000},
+        {{"--tcp=[::]:1"}, ETtyPort::Tcp, "::", true, 1},
+        {{"--tcp", "127.0.0.1:4001"}, ETtyPort::Tcp, "127.0.0.1", true, 4001},
+    };
+    for (const ListenCase& listenCase : cases) {
+        const std::optional<BridgeTtyOptions> options = Parse(listenCase.args);
+        ASSERT_TRUE(options) << testing::PrintToString(listenCase.args);
+        EXPECT_EQ(options->ePort, listenCase.ePort);
+        EXPECT_EQ(options->strListenAddress, listenCase.pszAddress);
+        EXPECT_EQ(options->bAddressNamed, listenCase.bAddressNamed);
+        EXPECT_EQ(options->nListenPort, listenCase.nPort);
+    }
+}
+
 TEST(ByteBacklogTest, KeepsTheOldestBytesInOrderUpToItsBound) {
     CByteBacklog backlog(200000);
     std::vector<std::uint8_t> vAll(250000);
@@ -71,6 +100,14 @@ TEST(ByteBacklogTest, KeepsTheOldestBytesInOrderUpToItsBound) {
     // Room again once taken.
     EXPECT_EQ(backlog.Append(std::span(vAll).first(10)), 0U);
     EXPECT_EQ(backlog.Front().size(), 10U);
+
+    // A purge forgets what is kept, across blocks, and the bound is whole again.
+    EXPECT_EQ(backlog.Append(std::span(vAll).subspan(10, 100000)), 0U);
+    backlog.Clear();
+    EXPECT_TRUE(backlog.IsEmpty());
+    EXPECT_TRUE(backlog.Front().empty());
+    EXPECT_EQ(backlog.Append(std::span(vAll).first(200001)), 1U);
+    EXPECT_EQ(backlog.Front()[0], 0U);
 }
 
 // Reads the master until a read tells something other than Nothing, or a second passes.

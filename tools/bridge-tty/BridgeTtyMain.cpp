@@ -1,15 +1,19 @@
-// bridge-tty: a bridge's UART as a pseudo-terminal, until SIGINT, SIGTERM or SIGHUP.
+// bridge-tty: a bridge's UART as a pseudo-terminal or a TCP port, until SIGINT, SIGTERM or
+// SIGHUP.
 
 #include "bridge/BridgeChoice.h"
 #include "bridge/BridgeConnection.h"
 #include "bridge/BridgeLibrary.h"
 #include "platform/FileNames.h"
 #include "platform/Module.h"
+#include "platform/TcpServer.h"
 #include "tools/CommandLine.h"
 #include "tools/PtyLink.h"
 #include "tools/StopSignals.h"
+#include "tools/StopWatcher.h"
 #include "tools/bridge-tty/BridgeTtyOptions.h"
 #include "tools/bridge-tty/SerialPty.h"
+#include "tools/bridge-tty/SocketBridge.h"
 #include "tools/bridge-tty/TtyBridge.h"
 #include "tools/bridge-tty/TtyLinkPath.h"
 
@@ -44,6 +48,49 @@ bool BindLibrary(CBridgeLibrary& library) {
         return false;
     }
     return false;
+}
+
+CBridgeChoice ChosenBridge(const BridgeTtyOptions& options) {
+    return options.strSerial.empty() ? CBridgeChoice::AtPosition(options.nBridge - 1)
+                                     : CBridgeChoice::WithSerialNumber(options.strSerial);
+}
+
+TtyOutput StandardOutput() {
+    return {[](const std::string& strLine) { PrintLine(stdout, strLine); }, PrintError};
+}
+
+// The bridge on a TCP port, served until a stop signal.
+int ServeSocket(const CBridgeLibrary& library, const BridgeTtyOptions& options, int fdStop) {
+    // 1. The port first: one that is taken ends the run before the bridge is touched.
+    std::string strError;
+    const std::unique_ptr<CTcpServer> pServer =
+        CTcpServer::Listen(options.strListenAddress, options.nListenPort, strError);
+    if (!pServer) {
+        return Fail(strError);
+    }
+    if (options.bAddressNamed) {
+        PrintError("warning: RFC 2217 and raw TCP have no authentication and no encryption: "
+                   "whoever reaches " +
+                   pServer->ListenEndpoint() + " drives the bridge");
+    }
+
+    // 2. The bridge, with the line of the command line until a client sets its own.
+    const bool bRfc2217 = options.ePort == ETtyPort::Rfc2217;
+    CSocketBridge bridge(
+        library, *pServer, ChosenBridge(options),
+        CClientProtocol(bRfc2217 ? CClientProtocol::EKind::Rfc2217 : CClientProtocol::EKind::Raw,
+                        "Tavrin bridge-tty " TAVRIN_VERSION),
+        {options.nBaud, options.bTwoStopBits ? 2 : 1, options.eParity}, options.nBacklogBytes,
+        StandardOutput());
+    if (!bridge.Start()) {
+        return 1;
+    }
+    PrintLine(stdout, "listening " + pServer->ListenEndpoint());
+
+    // 3. Clients, one at a time, until a stop signal.
+    const CStopWatcher watcher(fdStop, [&bridge] { bridge.Stop(); });
+    bridge.Run();
+    return 0;
 }
 
 } // namespace
@@ -89,6 +136,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (options->ePort != ETtyPort::Pty) {
+        return ServeSocket(library, *options, fdStop.Get());
+    }
 
     // 4. The pseudo-terminal and its link.
     std::string strLink = options->strLink;
@@ -114,12 +164,8 @@ int main(int argc, char** argv) {
     }
 
     // 5. The bridge, served until a stop signal.
-    CTtyBridge bridge(library, *pPty,
-                      options->strSerial.empty()
-                          ? CBridgeChoice::AtPosition(options->nBridge - 1)
-                          : CBridgeChoice::WithSerialNumber(options->strSerial),
-                      options->eParity, options->nBacklogBytes,
-                      {[](const std::string& strLine) { PrintLine(stdout, strLine); }, PrintError});
+    CTtyBridge bridge(library, *pPty, ChosenBridge(*options), options->eParity,
+                      options->nBacklogBytes, StandardOutput());
     if (!bridge.Start()) {
         return 1;
     }

@@ -16,6 +16,35 @@ bool ParseNumber(const std::string& strValue, std::uint64_t nMin, std::uint64_t 
     return error == std::errc() && pStop == pEnd && nNumber >= nMin && nNumber <= nMax;
 }
 
+// [ADDR:]PORT, ADDR a numeric address, an IPv6 one in brackets ("[::1]:4000").
+bool ParseListenPoint(const std::string& strValue, BridgeTtyOptions& options) {
+    const std::size_t nColon = strValue.rfind(':');
+    std::string strAddress;
+    std::string strPort = strValue;
+    if (nColon != std::string::npos) {
+        strAddress = strValue.substr(0, nColon);
+        strPort = strValue.substr(nColon + 1);
+        if (strAddress.size() >= 2 && strAddress.front() == '[' && strAddress.back() == ']') {
+            strAddress = strAddress.substr(1, strAddress.size() - 2);
+        } else if (strAddress.find(':') != std::string::npos) {
+            return false; // an IPv6 address needs its brackets, or its port is ambiguous
+        }
+        if (strAddress.empty()) {
+            return false;
+        }
+    }
+    std::uint64_t nPort = 0;
+    if (!ParseNumber(strPort, 0, 65535, nPort)) {
+        return false;
+    }
+    if (!strAddress.empty()) {
+        options.strListenAddress = strAddress;
+        options.bAddressNamed = true;
+    }
+    options.nListenPort = static_cast<std::uint16_t>(nPort);
+    return true;
+}
+
 // "--baud=57600" as "--baud" "57600", so both spellings go one way.
 std::vector<std::string> SplitAssignments(std::span<const char* const> args) {
     std::vector<std::string> vArgs;
@@ -38,15 +67,18 @@ struct GivenValues {
     std::string strBaud;
     std::string strStopBits;
     std::string strBacklog;
+    std::string strRfc2217;
+    std::string strTcp;
 
     bool IsEmpty() const {
         return strBridge.empty() && strParity.empty() && strBaud.empty() && strStopBits.empty() &&
-               strBacklog.empty();
+               strBacklog.empty() && strRfc2217.empty() && strTcp.empty();
     }
 };
 
 bool ApplyValues(const GivenValues& given, BridgeTtyOptions& options, std::string& strError) {
-    const auto& [strBridge, strParity, strBaud, strStopBits, strBacklog] = given;
+    const auto& [strBridge, strParity, strBaud, strStopBits, strBacklog, strRfc2217, strTcp] =
+        given;
     std::uint64_t nNumber = 0;
     if (strBridge.starts_with(kSerialPrefix)) {
         options.strSerial = strBridge.substr(kSerialPrefix.size());
@@ -88,6 +120,20 @@ bool ApplyValues(const GivenValues& given, BridgeTtyOptions& options, std::strin
             return false;
         }
         options.nBacklogBytes = static_cast<std::size_t>(nNumber);
+    }
+    if (!strRfc2217.empty() && !strTcp.empty()) {
+        strError = "--rfc2217 and --tcp are two ports: give one";
+        return false;
+    }
+    if (!strRfc2217.empty() || !strTcp.empty()) {
+        const bool bRfc2217 = !strRfc2217.empty();
+        if (!ParseListenPoint(bRfc2217 ? strRfc2217 : strTcp, options)) {
+            strError = std::string(bRfc2217 ? "--rfc2217" : "--tcp") +
+                       " needs [ADDR:]PORT, a numeric address and a port from 0 to 65535, not " +
+                       (bRfc2217 ? strRfc2217 : strTcp);
+            return false;
+        }
+        options.ePort = bRfc2217 ? ETtyPort::Rfc2217 : ETtyPort::Tcp;
     }
     return true;
 }
@@ -135,6 +181,12 @@ std::optional<BridgeTtyOptions> ParseBridgeTtyOptions(std::span<const char* cons
         if (arg == "--backlog") {
             return TakeValue(split, i, given.strBacklog, "a count of bytes", strError);
         }
+        if (arg == "--rfc2217") {
+            return TakeValue(split, i, given.strRfc2217, "[ADDR:]PORT", strError);
+        }
+        if (arg == "--tcp") {
+            return TakeValue(split, i, given.strTcp, "[ADDR:]PORT", strError);
+        }
         return std::nullopt;
     };
     if (!TakeOptions(split, takeOption, strError)) {
@@ -147,16 +199,24 @@ std::optional<BridgeTtyOptions> ParseBridgeTtyOptions(std::span<const char* cons
         strError = "--list takes no other option";
         return std::nullopt;
     }
+    if (options.ePort != ETtyPort::Pty && !options.strLink.empty()) {
+        strError = "--link names a pseudo-terminal, which --rfc2217 and --tcp do not make";
+        return std::nullopt;
+    }
     return options;
 }
 
 std::string BridgeTtyUsage() {
     return "Usage: bridge-tty [--bridge N|serial:SERIAL] [--link PATH] [--parity none|odd|even]\n"
            "                  [--baud B] [--stop-bits 1|2] [--backlog BYTES]\n"
+           "       bridge-tty --rfc2217|--tcp [ADDR:]PORT [--bridge N|serial:SERIAL]\n"
+           "                  [--parity none|odd|even] [--baud B] [--stop-bits 1|2]\n"
+           "                  [--backlog BYTES]\n"
            "       bridge-tty --list\n"
            "Offers a bridge's UART as a pseudo-terminal, under a link that stays the same, until\n"
            "SIGINT, SIGTERM or SIGHUP. Any program that opens a serial port can use it: a baud\n"
-           "rate or stop bits it sets on the port configure the bridge.\n"
+           "rate or stop bits it sets on the port configure the bridge. With --rfc2217 or --tcp\n"
+           "it offers the UART on a TCP port instead, to one client at a time.\n"
            "  --bridge N        the bridge at position N of the walk, as Tavrin's device list\n"
            "                    and --list number them (default 1)\n"
            "  --bridge serial:SERIAL\n"
@@ -169,6 +229,16 @@ std::string BridgeTtyUsage() {
            "                    $XDG_RUNTIME_DIR/tavrin/ttyBridgeN, or ttyBridge-SERIAL); an\n"
            "                    existing file there is replaced only when it is a link that an\n"
            "                    earlier run left\n"
+           "  --rfc2217 [ADDR:]PORT\n"
+           "                    an RFC 2217 port (Telnet with COM-PORT-OPTION), as pyserial's\n"
+           "                    rfc2217://HOST:PORT and the tools built on it open: the client\n"
+           "                    sets the rate, the parity and the stop bits\n"
+           "  --tcp [ADDR:]PORT a raw TCP port (pyserial's socket://, nc): the bytes as they\n"
+           "                    are, the line from --baud, --parity and --stop-bits.\n"
+           "                    Both listen on 127.0.0.1 unless ADDR is given (\"0.0.0.0:4000\",\n"
+           "                    \"[::]:4000\"); the port has no authentication and no\n"
+           "                    encryption, so another address is for a network you trust.\n"
+           "                    A second client is told the port is in use and closed.\n"
            "  --parity P        the UART's parity, none, odd or even (default none): a\n"
            "                    pseudo-terminal cannot carry one, so the terminal's is ignored\n"
            "  --baud B          the rate until the terminal program sets one (default 9600)\n"
@@ -182,8 +252,10 @@ std::string BridgeTtyUsage() {
            "  --list            print each attached bridge's position and serial number, one\n"
            "                    bridge a line (\"2 A1B2\"; \"-\" for a bridge without one)\n"
            "  --version         print the version\n"
-           "Data bits are always 8.\n"
-           "Standard output says, a line each: ready LINK PTY, config BAUD 8PS, gone, back,\n"
-           "dropped N (bytes dropped so far). Errors go to standard error. Exit status: 0\n"
-           "after a stop signal, 1 when the bridge cannot be used, 2 for a bad argument.\n";
+           "Data bits are always 8. The bridge has no modem lines: DTR and RTS set by an RFC 2217\n"
+           "client are acknowledged only.\n"
+           "Standard output says, a line each: ready LINK PTY (or listening ADDR:PORT, client\n"
+           "ADDR:PORT, client gone), config BAUD 8PS, gone, back, dropped N (bytes dropped so\n"
+           "far), overrun. Errors go to standard error. Exit status: 0 after a stop signal, 1\n"
+           "when the bridge or the port cannot be used, 2 for a bad argument.\n";
 }

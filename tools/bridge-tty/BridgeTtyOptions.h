@@ -19,6 +19,16 @@ inline constexpr std::size_t kTerminalBacklogBytes = 16 * 1024 * 1024;
 // The least bound --backlog takes.
 inline constexpr std::size_t kLeastBacklogBytes = 4096;
 
+// Where a network port listens without an address of the user's: this machine only.
+inline constexpr std::string_view kLoopbackAddress = "127.0.0.1";
+
+// What stands in for the serial port.
+enum class ETtyPort {
+    Pty,     // a pseudo-terminal under a link
+    Rfc2217, // --rfc2217: a Telnet port with COM-PORT-OPTION
+    Tcp,     // --tcp: a raw TCP port
+};
+
 // The command line of bridge-tty.
 struct BridgeTtyOptions {
     bool bHelp = false;
@@ -32,6 +42,12 @@ struct BridgeTtyOptions {
     std::uint32_t nBaud = 9600; // --baud B: until the terminal program sets its own
     bool bTwoStopBits = false;  // --stop-bits 2
     std::size_t nBacklogBytes = kTerminalBacklogBytes; // --backlog BYTES
+    ETtyPort ePort = ETtyPort::Pty;
+    // --rfc2217 or --tcp [ADDR:]PORT: the numeric address, without brackets, and the port
+    // (0 lets the system choose one).
+    std::string strListenAddress{kLoopbackAddress};
+    bool bAddressNamed = false;
+    std::uint16_t nListenPort = 0;
 };
 
 // Empty with a one-line reason in strError when the arguments (after the program name)

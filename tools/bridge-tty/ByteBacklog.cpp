@@ -41,3 +41,9 @@ void CByteBacklog::Consume(std::size_t nCount) {
         m_nFrontOffset = 0;
     }
 }
+
+void CByteBacklog::Clear() {
+    m_blocks.clear();
+    m_nFrontOffset = 0;
+    m_nSize = 0;
+}

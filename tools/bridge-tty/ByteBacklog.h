@@ -18,6 +18,8 @@ public:
     std::span<const std::uint8_t> Front() const;
     // Forgets the first nCount bytes of Front().
     void Consume(std::size_t nCount);
+    // Forgets every byte kept (a client's purge).
+    void Clear();
 
     std::size_t Size() const { return m_nSize; }
     bool IsEmpty() const { return m_nSize == 0; }

@@ -2,6 +2,7 @@
 
 #include "bridge/UartConfigReport.h"
 #include "platform/posix/HandleFd.h"
+#include "tools/bridge-tty/BridgePacing.h"
 #include "transfer/OutputReports.h"
 
 #include <algorithm>
@@ -9,16 +10,6 @@
 #include <poll.h>
 
 namespace {
-
-// While the bridge is gone, it is looked for at this interval.
-constexpr std::chrono::milliseconds kRetryInterval{500};
-// Drops are told at most this often, each time with the total.
-constexpr std::chrono::milliseconds kDropLineInterval{500};
-// The reader's pause between two wake-ups in a steady stream (CStreamPacing): a stream at
-// 115200 baud costs a few hundred wake-ups a second instead of a thousand, and a byte of it
-// waits at most this long more. Single bytes and short answers are not held back. A node
-// holds 63 ms of a full-speed bridge's reports meanwhile.
-constexpr std::chrono::milliseconds kStreamPause{8};
 
 // The terminal program sets the rate and the stop bits; the parity comes from the command
 // line.

@@ -6,6 +6,7 @@
 #include "tools/bridge-tty/BridgeTtyOptions.h"
 #include "tools/bridge-tty/SerialPty.h"
 #include "tools/bridge-tty/TerminalFeed.h"
+#include "tools/bridge-tty/TtyOutput.h"
 #include "tools/bridge-tty/TtyReader.h"
 #include "transfer/TxSender.h"
 
@@ -16,12 +17,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// What bridge-tty tells, a line each: events for people and scripts, and errors.
-struct TtyOutput {
-    std::function<void(const std::string&)> fnEvent;
-    std::function<void(const std::string&)> fnError;
-};
 
 // A bridge's UART behind a pseudo-terminal: bytes both ways in order, the terminal
 // program's line settings sent to the bridge as they change, and the same bridge opened

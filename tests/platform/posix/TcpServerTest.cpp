@@ -113,7 +113,7 @@ protected:
     // Connects a client and has the server accept it.
     CUniqueFd ConnectClient() {
         CUniqueFd client = Connect(m_nPort);
-        EXPECT_TRUE(m_pServer->Wait(m_wake, false, kPatienceMs).bConnecting);
+        EXPECT_TRUE(m_pServer->Wait(m_wake, true, false, kPatienceMs).bConnecting);
         EXPECT_EQ(m_pServer->AcceptWaiting(kBusy), ETcpAccept::Accepted);
         return client;
     }
@@ -122,7 +122,8 @@ protected:
     Bytes ReceiveAtServer(std::size_t nWanted) {
         Bytes all;
         std::uint8_t buffer[256];
-        while (all.size() < nWanted && m_pServer->Wait(m_wake, false, kPatienceMs).bReadable) {
+        while (all.size() < nWanted &&
+               m_pServer->Wait(m_wake, true, false, kPatienceMs).bReadable) {
             const TcpTransfer got = m_pServer->Receive(buffer);
             if (got.bGone) {
                 break;
@@ -145,7 +146,7 @@ TEST_F(TcpServerTest, ListensOnTheAddressItWasGiven) {
 }
 
 TEST_F(TcpServerTest, NothingHappeningTimesOut) {
-    const TcpReadiness ready = m_pServer->Wait(m_wake, true, 0);
+    const TcpReadiness ready = m_pServer->Wait(m_wake, true, true, 0);
     EXPECT_FALSE(ready.bWoken || ready.bConnecting || ready.bReadable || ready.bWritable);
     EXPECT_FALSE(m_pServer->HasClient());
     EXPECT_EQ(m_pServer->AcceptWaiting(kBusy), ETcpAccept::None);
@@ -153,10 +154,10 @@ TEST_F(TcpServerTest, NothingHappeningTimesOut) {
 
 TEST_F(TcpServerTest, WakeEventEndsTheWait) {
     m_wake.Signal();
-    EXPECT_TRUE(m_pServer->Wait(m_wake, false, kPatienceMs).bWoken);
+    EXPECT_TRUE(m_pServer->Wait(m_wake, true, false, kPatienceMs).bWoken);
 }
 
-TEST_F(TcpServerTest, AcceptsAClientWithNoDelay) {
+TEST_F(TcpServerTest, AcceptsAClientWithNoDelayAndABoundedSendBuffer) {
     const CUniqueFd client = ConnectClient();
     EXPECT_TRUE(m_pServer->HasClient());
     EXPECT_EQ(m_pServer->ClientEndpoint(), LocalEndpointOf(client.Get()));
@@ -166,6 +167,12 @@ TEST_F(TcpServerTest, AcceptsAClientWithNoDelay) {
     socklen_t nLength = sizeof nNoDelay;
     ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nNoDelay, &nLength), 0);
     EXPECT_NE(nNoDelay, 0);
+    // Linux tells twice the size set, the part it keeps for its own bookkeeping counted; an
+    // autotuned buffer grows to megabytes.
+    int nSendBuffer = 0;
+    nLength = sizeof nSendBuffer;
+    ASSERT_EQ(::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &nSendBuffer, &nLength), 0);
+    EXPECT_LE(nSendBuffer, 2 * 64 * 1024);
 }
 
 TEST_F(TcpServerTest, CarriesEveryByteValueBothWays) {
@@ -189,7 +196,7 @@ TEST_F(TcpServerTest, SecondClientGetsTheBusyLineAndTheFirstGoesOn) {
     // A Telnet client offers its options at once, before it reads anything.
     const std::uint8_t offer[] = {0xFF, 0xFB, 0x2C, 0xFF, 0xFD, 0x00};
     ASSERT_EQ(::send(second.Get(), offer, sizeof offer, 0), static_cast<ssize_t>(sizeof offer));
-    ASSERT_TRUE(m_pServer->Wait(m_wake, false, kPatienceMs).bConnecting);
+    ASSERT_TRUE(m_pServer->Wait(m_wake, true, false, kPatienceMs).bConnecting);
     EXPECT_EQ(m_pServer->AcceptWaiting(kBusy), ETcpAccept::Refused);
     const Bytes busy = ReadToEnd(second.Get());
     EXPECT_EQ(std::string(busy.begin(), busy.end()), kBusy);
@@ -211,7 +218,7 @@ TEST_F(TcpServerTest, ClientLeavingFreesThePortForTheNext) {
     // What the client sent before it left still comes, then its leaving.
     EXPECT_EQ(ReceiveAtServer(3), (Bytes{'b', 'y', 'e'}));
     std::uint8_t buffer[16];
-    ASSERT_TRUE(m_pServer->Wait(m_wake, false, kPatienceMs).bReadable);
+    ASSERT_TRUE(m_pServer->Wait(m_wake, true, false, kPatienceMs).bReadable);
     EXPECT_TRUE(m_pServer->Receive(buffer).bGone);
     EXPECT_FALSE(m_pServer->HasClient());
     EXPECT_EQ(m_pServer->ClientEndpoint(), "");
@@ -235,11 +242,11 @@ TEST_F(TcpServerTest, ClientThatStopsReadingNeverBlocksTheSender) {
     }
     ASSERT_LT(nSent, 1000 * chunk.size());
     EXPECT_EQ(m_pServer->Send(chunk).nBytes, 0u);
-    EXPECT_FALSE(m_pServer->Wait(m_wake, true, 0).bWritable);
+    EXPECT_FALSE(m_pServer->Wait(m_wake, true, true, 0).bWritable);
 
     // Once the client reads again, the socket takes bytes again.
     EXPECT_EQ(ReadExactly(client.Get(), nSent).size(), nSent);
-    EXPECT_TRUE(m_pServer->Wait(m_wake, true, kPatienceMs).bWritable);
+    EXPECT_TRUE(m_pServer->Wait(m_wake, true, true, kPatienceMs).bWritable);
 }
 
 TEST_F(TcpServerTest, SendToAClientThatLeftSaysItIsGone) {
@@ -255,7 +262,7 @@ TEST_F(TcpServerTest, SendToAClientThatLeftSaysItIsGone) {
     bool bGone = false;
     for (int i = 0; i < 100 && !bGone; ++i) {
         bGone = m_pServer->Send(bytes).bGone;
-        m_pServer->Wait(m_wake, false, 10);
+        m_pServer->Wait(m_wake, true, false, 10);
     }
     EXPECT_TRUE(bGone);
     EXPECT_FALSE(m_pServer->HasClient());

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "bridge/BridgeChoice.h"
+#include "bridge/BridgeConnection.h"
+#include "bridge/BridgeLibrary.h"
+#include "bridge/ComPortPolicy.h"
+#include "platform/TcpServer.h"
+#include "platform/WakeEvent.h"
+#include "tools/bridge-tty/ByteBacklog.h"
+#include "tools/bridge-tty/ClientProtocol.h"
+#include "tools/bridge-tty/TtyOutput.h"
+#include "tools/bridge-tty/TtyReader.h"
+#include "transfer/TxSender.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+// A bridge's UART behind a TCP port, for one network client at a time: an RFC 2217 port,
+// whose client sets the line with COM-PORT-OPTION, or a raw port with the settings of the
+// command line. The bridge is read all the while; what no client takes waits in the
+// backlog, as for a closed pseudo-terminal, and the same bridge is opened again after an
+// unplug. Everything runs on the thread that calls Run, but for the reader's thread, which
+// puts the bridge's bytes in the backlog (CTtyReader), and the writer's of the core; the loop sees
+// the port only through CTcpServer, so it is one source for every system.
+class CSocketBridge {
+public:
+    CSocketBridge(const CBridgeLibrary& library, CTcpServer& server, CBridgeChoice choice,
+                  CClientProtocol protocol, const UartSettings& first, std::size_t nBacklogBytes,
+                  TtyOutput output);
+    ~CSocketBridge();
+    CSocketBridge(const CSocketBridge&) = delete;
+    CSocketBridge& operator=(const CSocketBridge&) = delete;
+
+    // Opens the bridge and sends it the first settings; false, said on the error output,
+    // when the chosen bridge is not there or it refuses them.
+    bool Start();
+    // Serves until Stop, then closes the bridge.
+    void Run();
+    // Any thread (a stop signal's): Run returns soon, also from a write under way.
+    void Stop();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // One wait for news, then everything that can be done without blocking. The client is
+    // read only when bReadClient: a write to the bridge under way waits in rounds that
+    // leave it unread, so its bytes stay in order.
+    void Round(bool bReadClient);
+    int RoundTimeout() const;
+    void TakeReaderNews();
+    void Accept();
+    void ReadClient();
+    void WriteToClient();
+    void ClientGone();
+    void AppendForClient(std::span<const std::uint8_t> bytes);
+    void TakeRequest(const ComPortRequest& request);
+    void SendToBridge(std::span<const std::uint8_t> bytes);
+    bool Configure(const UartSettings& settings);
+    bool Connect();
+    void Disconnect();
+    void TryAgain();
+    std::uint64_t Dropped() const;
+    void TellDrops(bool bNow);
+    void TellOverruns();
+
+    const CBridgeLibrary& m_library;
+    CTcpServer& m_server;
+    CBridgeChoice m_choice;
+    CClientProtocol m_protocol;
+    const TtyOutput m_output;
+
+    CWakeEvent m_wake;
+    CBridgeConnection m_connection;
+    CTtyReader m_reader;
+    CTxSender m_sender;
+    std::atomic<bool> m_bReaderGone{false};
+    std::atomic<bool> m_bStopAsked{false};
+    bool m_bStopping = false;
+    bool m_bGone = false;
+    Clock::time_point m_nextAttempt{};
+
+    // The line the client set, its UART part the one the bridge took last.
+    ComPortState m_port;
+    // Counts the clients accepted, so that a client that left in the middle of its bytes
+    // is told apart from the next.
+    std::uint64_t m_nClient = 0;
+
+    // The reader's thread appends to the backlog, this one takes from it.
+    mutable std::mutex m_backlogMutex;
+    CByteBacklog m_backlog;
+    std::uint64_t m_nDropped = 0; // guarded by m_backlogMutex
+    // Bytes for the client, Telnet already applied, from m_nToClientSent on: the bridge's
+    // bytes a piece at a time and the answers to the client's options and requests.
+    std::vector<std::uint8_t> m_vToClient;
+    std::size_t m_nToClientSent = 0;
+    TelnetFiltered m_filtered;
+    std::uint64_t m_nDroppedTold = 0;
+    Clock::time_point m_nextDropLine{};
+    std::uint64_t m_nOverrunsTold = 0;
+    std::uint64_t m_nDiscarded = 0; // from the client while the bridge was gone
+};
