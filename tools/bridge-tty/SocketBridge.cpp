@@ -1,9 +1,5 @@
 #include "tools/bridge-tty/SocketBridge.h"
 
-#include "bridge/UartConfigReport.h"
-#include "tools/bridge-tty/BridgePacing.h"
-#include "transfer/OutputReports.h"
-
 #include <algorithm>
 #include <array>
 
@@ -25,43 +21,28 @@ constexpr std::size_t kClientReadBytes = 4096;
 CSocketBridge::CSocketBridge(const CBridgeLibrary& library, CTcpServer& server,
                              CBridgeChoice choice, CClientProtocol protocol,
                              const UartSettings& first, std::size_t nBacklogBytes, TtyOutput output)
-    : m_library(library), m_server(server), m_choice(std::move(choice)),
-      m_protocol(std::move(protocol)), m_output(std::move(output)), m_connection(library),
-      m_reader(kStreamPause),
-      m_sender({[this] { m_wake.Signal(); }, [this] { Round(false); }}), m_port{first, true, true},
-      m_backlog(nBacklogBytes) {}
+    : m_server(server), m_protocol(std::move(protocol)),
+      m_output(output), m_port{first, true, true}, m_backlog(nBacklogBytes),
+      // The same bridge again gets the settings in force.
+      m_side(library, std::move(choice), m_wake, "client", std::move(output),
+             {[this](std::span<const std::uint8_t> bytes) { Deliver(bytes); },
+              [this] { Round(false); },
+              [this] { return Dropped(); },
+              [this] { return Configure(m_port.uart); },
+              {}}) {}
 
-CSocketBridge::~CSocketBridge() {
-    Disconnect();
-}
+CSocketBridge::~CSocketBridge() = default;
 
 bool CSocketBridge::Start() {
-    std::string strError;
-    if (!m_choice.Open(m_library, m_connection, strError)) {
-        m_output.fnError(strError);
-        return false;
-    }
-    if (!Configure(m_port.uart) || !Connect()) {
-        m_connection.Close();
-        return false;
-    }
-    return true;
+    return m_side.Start([this] { return Configure(m_port.uart); });
 }
 
 void CSocketBridge::Run() {
     while (!m_bStopping) {
-        if (m_bGone && m_connection.IsOpen()) {
-            Disconnect();
-            m_output.fnEvent("gone");
-            m_nextAttempt = Clock::now() + kRetryInterval;
-        }
-        if (m_bGone && Clock::now() >= m_nextAttempt) {
-            TryAgain();
-        }
+        m_side.Tend();
         Round(true);
     }
-    Disconnect();
-    TellDrops(true);
+    m_side.Finish();
 }
 
 void CSocketBridge::Stop() {
@@ -75,17 +56,17 @@ void CSocketBridge::Round(bool bReadClient) {
         const std::lock_guard lock(m_backlogMutex);
         bToClient = !m_backlog.IsEmpty();
     }
-    const TcpReadiness ready = m_server.Wait(m_wake, bReadClient, bToClient, RoundTimeout());
+    const TcpReadiness ready =
+        m_server.Wait(m_wake, bReadClient, bToClient, m_side.RoundTimeout(false));
     if (ready.bWoken) {
         m_wake.Reset();
     }
     // After the reset: a Stop's signal that the reset took leaves its flag to be seen here.
     if (m_bStopAsked.load()) {
         m_bStopping = true;
-        // A write that the bridge does not take must not hold up the end.
-        m_sender.Cancel();
+        m_side.CancelWrite();
     }
-    TakeReaderNews();
+    m_side.TakeReaderNews();
     if (ready.bConnecting) {
         Accept();
     }
@@ -93,29 +74,7 @@ void CSocketBridge::Round(bool bReadClient) {
         ReadClient();
     }
     WriteToClient();
-    TellDrops(false);
-}
-
-int CSocketBridge::RoundTimeout() const {
-    std::optional<Clock::time_point> due;
-    if (m_bGone) {
-        due = m_nextAttempt;
-    }
-    if (Dropped() != m_nDroppedTold) {
-        due = due ? std::min(*due, m_nextDropLine) : m_nextDropLine;
-    }
-    if (!due) {
-        return -1;
-    }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now());
-    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
-}
-
-void CSocketBridge::TakeReaderNews() {
-    TellOverruns();
-    if (m_bReaderGone.load()) {
-        m_bGone = true;
-    }
+    m_side.TellDrops(false);
 }
 
 // A client while there is one; a newcomer meanwhile gets the busy line and is closed.
@@ -144,12 +103,7 @@ void CSocketBridge::ReadClient() {
     // so data and requests in one read are data sent before the requests.
     const std::uint64_t nClient = m_nClient;
     if (!m_filtered.vData.empty()) {
-        if (m_connection.IsOpen() && !m_bGone) {
-            m_reader.ProgramWrote();
-            SendToBridge(m_filtered.vData);
-        } else {
-            m_nDiscarded += m_filtered.vData.size();
-        }
+        m_side.Send(m_filtered.vData);
     }
     // A client that left during the write, and the next one, do not get its answers.
     if (nClient != m_nClient || !m_server.HasClient()) {
@@ -222,113 +176,23 @@ void CSocketBridge::TakeRequest(const ComPortRequest& request) {
     AppendForClient(vAnswer);
 }
 
-// Each read's bytes go at once, in reports of up to 31 bytes; the next read waits for them.
-void CSocketBridge::SendToBridge(std::span<const std::uint8_t> bytes) {
-    // An unplug fails the write; a stop cancels it (Round).
-    switch (m_sender.SendAll(m_connection.TxHandle(), PackOutputReports(bytes))) {
-    case CTxSender::Result::Sent:
-    case CTxSender::Result::Stopped:
-        break;
-    case CTxSender::Result::Gone:
-        m_bGone = true;
-        break;
-    case CTxSender::Result::Failed:
-        m_output.fnError("a write to the bridge failed; the rest of " +
-                         std::to_string(bytes.size()) + " bytes from the client was not sent");
-        break;
-    }
-}
-
 bool CSocketBridge::Configure(const UartSettings& settings) {
-    if (settings.nBaud != 0 && m_connection.IsOpen() && !m_bGone &&
-        m_connection.Configure(MakeUartConfigReport(settings))) {
-        m_output.fnEvent("config " + FormatUartSettings(settings));
-        return true;
-    }
-    std::string strError = "the bridge cannot take " + FormatUartSettings(settings);
-    if (settings != m_port.uart) {
-        strError += "; it keeps " + FormatUartSettings(m_port.uart);
-    }
-    m_output.fnError(strError);
-    return false;
+    return m_side.Configure(settings, settings != m_port.uart
+                                          ? std::optional<UartSettings>(m_port.uart)
+                                          : std::nullopt);
 }
 
-bool CSocketBridge::Connect() {
-    m_bReaderGone = false;
-    m_bGone = false;
-    m_nOverrunsTold = 0;
-    // The reader's thread: the bytes wait in the backlog, where the loop takes them for the
-    // client; past its bound they are dropped, so the reader never waits for the client.
-    const auto deliver = [this](std::span<const std::uint8_t> bytes) {
-        {
-            const std::lock_guard lock(m_backlogMutex);
-            m_nDropped += m_backlog.Append(bytes);
-        }
-        m_wake.Signal();
-    };
-    if (!m_reader.Start(m_connection.RxHandle(), {deliver, [this] { m_wake.Signal(); },
-                                                  [this] {
-                                                      m_bReaderGone = true;
-                                                      m_wake.Signal();
-                                                  }})) {
-        m_output.fnError("cannot start a thread to read the bridge");
-        return false;
+// The bytes wait in the backlog, where the loop takes them for the client; past its bound
+// they are dropped, so the reader never waits for the client.
+void CSocketBridge::Deliver(std::span<const std::uint8_t> bytes) {
+    {
+        const std::lock_guard lock(m_backlogMutex);
+        m_nDropped += m_backlog.Append(bytes);
     }
-    return true;
-}
-
-void CSocketBridge::Disconnect() {
-    // What the reader read before it stopped is in the backlog.
-    m_reader.Stop();
-    TellOverruns();
-    m_connection.Close();
-}
-
-// The same bridge again gets the settings in force.
-void CSocketBridge::TryAgain() {
-    m_nextAttempt = Clock::now() + kRetryInterval;
-    if (!m_choice.OpenAgain(m_library, m_connection)) {
-        return;
-    }
-    // Configure sends only to a bridge that is not gone; this one is open again.
-    m_bGone = false;
-    // A bridge that does not take the settings it had is not back: it is looked for again,
-    // as one that cannot be opened.
-    if (!Configure(m_port.uart) || !Connect()) {
-        m_bGone = true;
-        m_connection.Close();
-        // A report that timed out took seconds: the pause before the next attempt is whole.
-        m_nextAttempt = Clock::now() + kRetryInterval;
-        return;
-    }
-    if (m_nDiscarded > 0) {
-        m_output.fnError(std::to_string(m_nDiscarded) +
-                         " bytes from the client were dropped while the bridge was gone");
-        m_nDiscarded = 0;
-    }
-    m_output.fnEvent("back");
+    m_wake.Signal();
 }
 
 std::uint64_t CSocketBridge::Dropped() const {
     const std::lock_guard lock(m_backlogMutex);
     return m_nDropped;
-}
-
-void CSocketBridge::TellDrops(bool bNow) {
-    const std::uint64_t nDropped = Dropped();
-    if (nDropped == m_nDroppedTold || (!bNow && Clock::now() < m_nextDropLine)) {
-        return;
-    }
-    m_output.fnEvent("dropped " + std::to_string(nDropped));
-    m_nDroppedTold = nDropped;
-    m_nextDropLine = Clock::now() + kDropLineInterval;
-}
-
-// A line each time the reader found the bridge's buffer full: the bridge may have dropped
-// input reports before they were read.
-void CSocketBridge::TellOverruns() {
-    for (const std::uint64_t nOverruns = m_reader.Overruns(); m_nOverrunsTold < nOverruns;
-         ++m_nOverrunsTold) {
-        m_output.fnEvent("overrun");
-    }
 }

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "bridge/BridgeChoice.h"
-#include "bridge/BridgeConnection.h"
 #include "bridge/BridgeLibrary.h"
 #include "bridge/ComPortPolicy.h"
 #include "platform/TcpServer.h"
 #include "platform/WakeEvent.h"
+#include "tools/bridge-tty/BridgeSide.h"
 #include "tools/bridge-tty/ByteBacklog.h"
 #include "tools/bridge-tty/ClientProtocol.h"
 #include "tools/bridge-tty/TtyOutput.h"
-#include "tools/bridge-tty/TtyReader.h"
-#include "transfer/TxSender.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -44,44 +41,28 @@ public:
     void Stop();
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     // One wait for news, then everything that can be done without blocking. The client is
     // read only when bReadClient: a write to the bridge under way waits in rounds that
     // leave it unread, so its bytes stay in order.
     void Round(bool bReadClient);
-    int RoundTimeout() const;
-    void TakeReaderNews();
     void Accept();
     void ReadClient();
     void WriteToClient();
     void ClientGone();
     void AppendForClient(std::span<const std::uint8_t> bytes);
     void TakeRequest(const ComPortRequest& request);
-    void SendToBridge(std::span<const std::uint8_t> bytes);
     bool Configure(const UartSettings& settings);
-    bool Connect();
-    void Disconnect();
-    void TryAgain();
+    // The reader's thread: the bridge's bytes for the backlog.
+    void Deliver(std::span<const std::uint8_t> bytes);
     std::uint64_t Dropped() const;
-    void TellDrops(bool bNow);
-    void TellOverruns();
 
-    const CBridgeLibrary& m_library;
     CTcpServer& m_server;
-    CBridgeChoice m_choice;
     CClientProtocol m_protocol;
     const TtyOutput m_output;
 
     CWakeEvent m_wake;
-    CBridgeConnection m_connection;
-    CTtyReader m_reader;
-    CTxSender m_sender;
-    std::atomic<bool> m_bReaderGone{false};
     std::atomic<bool> m_bStopAsked{false};
     bool m_bStopping = false;
-    bool m_bGone = false;
-    Clock::time_point m_nextAttempt{};
 
     // The line the client set, its UART part the one the bridge took last.
     ComPortState m_port;
@@ -98,8 +79,7 @@ private:
     std::vector<std::uint8_t> m_vToClient;
     std::size_t m_nToClientSent = 0;
     TelnetFiltered m_filtered;
-    std::uint64_t m_nDroppedTold = 0;
-    Clock::time_point m_nextDropLine{};
-    std::uint64_t m_nOverrunsTold = 0;
-    std::uint64_t m_nDiscarded = 0; // from the client while the bridge was gone
+
+    // Last: its reader, which delivers to m_backlog, stops before the backlog goes.
+    CBridgeSide m_side;
 };

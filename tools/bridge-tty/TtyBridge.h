@@ -1,21 +1,15 @@
 #pragma once
 
 #include "bridge/BridgeChoice.h"
-#include "bridge/BridgeConnection.h"
 #include "bridge/BridgeLibrary.h"
+#include "tools/bridge-tty/BridgeSide.h"
 #include "tools/bridge-tty/BridgeTtyOptions.h"
 #include "tools/bridge-tty/SerialPty.h"
 #include "tools/bridge-tty/TerminalFeed.h"
 #include "tools/bridge-tty/TtyOutput.h"
-#include "tools/bridge-tty/TtyReader.h"
-#include "transfer/TxSender.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 // A bridge's UART behind a pseudo-terminal: bytes both ways in order, the terminal
@@ -39,47 +33,30 @@ public:
     void Run(int fdStop);
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     // One wait for news, then everything that can be done without blocking. The terminal
     // is read only when bReadTerminal: a write to the bridge under way waits in rounds
     // that leave it unread, so its bytes stay in order.
     void Round(bool bReadTerminal);
-    int RoundTimeout() const;
     void ReadTerminal();
-    void SendToBridge(std::span<const std::uint8_t> bytes);
     void FollowLineSettings();
     bool Configure(const PtyLineSettings& settings);
-    bool Connect();
-    void Disconnect();
-    void TryAgain();
-    void TellDrops(bool bNow);
-    void TellOverruns();
+    // The same bridge again gets the last settings it took.
+    bool ConfigureAgain();
+    void Back();
 
-    const CBridgeLibrary& m_library;
     CSerialPty& m_pty;
-    CBridgeChoice m_choice;
     const EParity m_eParity;
     const TtyOutput m_output;
 
     CWakeEvent m_wake;
-    CBridgeConnection m_connection;
     CTerminalFeed m_feed;
-    CTtyReader m_reader;
-    CTxSender m_sender;
-    std::atomic<bool> m_bReaderGone{false};
     int m_fdStop = -1;
     bool m_bStopping = false;
-    bool m_bGone = false;
-    Clock::time_point m_nextAttempt{};
 
     // The settings the bridge took last, and the terminal's that were tried last.
     std::optional<PtyLineSettings> m_goodSettings;
     std::optional<PtyLineSettings> m_triedSettings;
 
-    std::uint64_t m_nDroppedTold = 0;
-    Clock::time_point m_nextDropLine{};
-    // The reader's overruns since its start that have been told.
-    std::uint64_t m_nOverrunsTold = 0;
-    std::uint64_t m_nDiscarded = 0; // from the terminal while the bridge was gone
+    // Last: its reader, which delivers to m_feed, stops before the feed goes.
+    CBridgeSide m_side;
 };
