@@ -30,7 +30,12 @@ std::string EndpointText(const sockaddr_storage& address) {
     if (address.ss_family == AF_INET6) {
         const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
         ::inet_ntop(AF_INET6, &in6.sin6_addr, szHost.data(), szHost.size());
-        return "[" + std::string(szHost.data()) + "]:" + std::to_string(ntohs(in6.sin6_port));
+        // Appended in steps: g++ 12 at -O3 takes "[" + a temporary for an overlapping copy.
+        std::string strEndpoint = "[";
+        strEndpoint += szHost.data();
+        strEndpoint += "]:";
+        strEndpoint += std::to_string(ntohs(in6.sin6_port));
+        return strEndpoint;
     }
     const auto& in4 = reinterpret_cast<const sockaddr_in&>(address);
     ::inet_ntop(AF_INET, &in4.sin_addr, szHost.data(), szHost.size());
