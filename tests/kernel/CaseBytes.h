@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,8 @@ std::vector<std::uint8_t> ReportPayload(const DataReport& report);
 
 // The TX text of the bytes, as the user would type it.
 std::u16string TxText(const std::vector<std::uint8_t>& vBytes);
+
+// Bytes as one word of lower-case hexadecimal digits, two a byte, as uhid-bridges and its
+// clients pass them; nullopt for a word that is not one.
+std::string HexWord(const std::vector<std::uint8_t>& vBytes);
+std::optional<std::vector<std::uint8_t>> ParseHexWord(const std::string& strWord);

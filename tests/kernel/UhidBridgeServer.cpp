@@ -13,6 +13,7 @@
 //
 // It prints "listening PORT" once the port takes connections, and runs until it is ended;
 // the kernel removes its bridges as its uhid descriptors close.
+#include "tests/kernel/CaseBytes.h"
 #include "tests/kernel/KernelBridgeKind.h"
 #include "tests/kernel/UhidBridge.h"
 
@@ -23,6 +24,7 @@
 #include <exception>
 #include <memory>
 #include <netinet/in.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -30,26 +32,6 @@
 #include <vector>
 
 namespace {
-
-std::string Hex(const ByteVector& vBytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string strHex;
-    for (const std::uint8_t nByte : vBytes) {
-        strHex += kDigits[nByte >> 4];
-        strHex += kDigits[nByte & 15];
-    }
-    return strHex;
-}
-
-bool ParseHex(const std::string& strHex, ByteVector& vBytes) {
-    if (strHex.size() % 2 != 0) {
-        return false;
-    }
-    for (std::size_t i = 0; i < strHex.size(); i += 2) {
-        vBytes.push_back(static_cast<std::uint8_t>(std::stoi(strHex.substr(i, 2), nullptr, 16)));
-    }
-    return true;
-}
 
 class CBridges {
 public:
@@ -69,12 +51,12 @@ public:
         CKernelBridge& bridge = *m_vBridges[nIndex];
         if (strVerb == "uart") {
             std::string strHex;
-            ByteVector vBytes;
             words >> strHex;
-            if (!ParseHex(strHex, vBytes)) {
+            const std::optional<ByteVector> vBytes = ParseHexWord(strHex);
+            if (!vBytes) {
                 return "fail bad bytes";
             }
-            return bridge.ReceiveOnUart(vBytes) ? "ok" : "fail the host took no report";
+            return bridge.ReceiveOnUart(*vBytes) ? "ok" : "fail the host took no report";
         }
         if (strVerb == "outputs" || strVerb == "features") {
             std::size_t nCount = 0;
@@ -90,7 +72,7 @@ public:
             std::string strAnswer = "ok";
             for (const ByteVector& vReport :
                  bOutputs ? bridge.OutputReports() : bridge.FeatureReports()) {
-                strAnswer += " " + Hex(vReport);
+                strAnswer += " " + HexWord(vReport);
             }
             return strAnswer;
         }

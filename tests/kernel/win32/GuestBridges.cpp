@@ -1,33 +1,22 @@
 #include "tests/kernel/win32/GuestBridges.h"
 
+#include "tests/kernel/CaseBytes.h"
+
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 namespace {
 
-std::string Hex(const ByteVector& vBytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string strHex;
-    for (const std::uint8_t nByte : vBytes) {
-        strHex += kDigits[nByte >> 4];
-        strHex += kDigits[nByte & 15];
-    }
-    return strHex;
-}
-
-ByteVector ParseHex(const std::string& strHex) {
-    ByteVector vBytes;
-    for (std::size_t i = 0; i + 1 < strHex.size(); i += 2) {
-        vBytes.push_back(static_cast<std::uint8_t>(std::stoi(strHex.substr(i, 2), nullptr, 16)));
-    }
-    return vBytes;
-}
-
 std::vector<ByteVector> ParseReports(const std::vector<std::string>& vWords) {
     std::vector<ByteVector> vReports;
     for (const std::string& strWord : vWords) {
-        vReports.push_back(ParseHex(strWord));
+        std::optional<ByteVector> vReport = ParseHexWord(strWord);
+        if (!vReport) {
+            throw std::runtime_error("uhid-bridges answered with no report: " + strWord);
+        }
+        vReports.push_back(std::move(*vReport));
     }
     return vReports;
 }
@@ -108,7 +97,7 @@ std::size_t CGuestBridges::Plug() {
 }
 
 void CGuestBridges::ReceiveOnUart(std::size_t nIndex, const ByteVector& vBytes) {
-    Request("uart " + std::to_string(nIndex) + " " + Hex(vBytes));
+    Request("uart " + std::to_string(nIndex) + " " + HexWord(vBytes));
 }
 
 std::vector<ByteVector> CGuestBridges::OutputReports(std::size_t nIndex, std::size_t nCount,
