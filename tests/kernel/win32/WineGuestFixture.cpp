@@ -129,6 +129,27 @@ CReportWriter::Status WriteReports(HANDLE hHandle, std::span<const DataReport> r
     return status;
 }
 
+void PrintTo(CReportWriter::Status eStatus, std::ostream* pOut) {
+    switch (eStatus) {
+    case CReportWriter::Status::InProgress:
+        *pOut << "InProgress";
+        return;
+    case CReportWriter::Status::Done:
+        *pOut << "Done";
+        return;
+    case CReportWriter::Status::Failed:
+        *pOut << "Failed";
+        return;
+    case CReportWriter::Status::Gone:
+        *pOut << "Gone";
+        return;
+    case CReportWriter::Status::Cancelled:
+        *pOut << "Cancelled";
+        return;
+    }
+    *pOut << static_cast<int>(eStatus);
+}
+
 std::vector<ByteVector> AsTheDeviceGetsThem(std::span<const DataReport> reports) {
     std::vector<ByteVector> vReports;
     for (const DataReport& report : reports) {

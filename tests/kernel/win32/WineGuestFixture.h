@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <span>
 #include <vector>
 
@@ -52,6 +53,9 @@ ReportReadResult ReadReportWithin(HANDLE hHandle, DataReport& report,
 // The reports written as Write TX writes them: one after the other on the writer's thread.
 // The writer's status once it has ended.
 CReportWriter::Status WriteReports(HANDLE hHandle, std::span<const DataReport> reports);
+
+// The writer's status by its name, in a failed expectation.
+void PrintTo(CReportWriter::Status eStatus, std::ostream* pOut);
 
 // The reports of a bridge, each as the device got it: the 32 bytes after the identifier.
 std::vector<ByteVector> AsTheDeviceGetsThem(std::span<const DataReport> reports);
