@@ -30,5 +30,8 @@ TransferResult TransferReport(HANDLE hDevice, bool bOverlapped, void* pBuffer, D
                               TransferDirection direction, HANDLE hEnd, int nTimeoutMs);
 
 // Whether a failed transfer's error means the bridge is gone: a virtual bridge's pipe
-// closed, or a device unplugged.
+// closed, or a device unplugged, as Windows' HID stack or Wine's says it. An abort and
+// ERROR_GEN_FAILURE are not among them: TransferReport takes an abort for gone when the
+// transfer was not being ended, and ERROR_GEN_FAILURE when the device's driver no longer
+// knows the device.
 bool MeansGone(DWORD error);

@@ -1,4 +1,5 @@
 #include "tests/kernel/GuestFixture.h"
+#include "tests/kernel/ReportCases.h"
 
 #include "bridge/UartConfigReport.h"
 
@@ -8,19 +9,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct FeatureCase {
-    const char* name;
-    int nBaudIndex;
-    int nStopBitsIndex;
-    int nParityIndex;
-};
-
-const FeatureCase kFeatureCases[] = {
-    {"FirstSettings", 0, 0, 0},
-    {"FastestTwoStopBitsEven", 4, 1, 2},
-    {"MiddleOneStopBitOdd", 2, 0, 1},
-};
 
 class FeatureReportTest
     : public CGuestFixture,

@@ -2,6 +2,7 @@
 
 #include "platform/DataReport.h"
 #include "platform/ReportIo.h"
+#include "tests/kernel/CaseBytes.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,12 +17,6 @@
 ReportReadResult ReadReportWithin(HANDLE hHandle, DataReport& report,
                                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-// The payload of an input report (report byte 1 tells its length).
-std::vector<std::uint8_t> ReportPayload(const DataReport& report);
-
 // One output report as the application's report writer writes to a hidraw node: all
 // 33 bytes in one write(). The result of write().
 ssize_t WriteReport(HANDLE hHandle, const DataReport& report);
-
-// Counting bytes 0, 1, 2, ... (mod 256) from nFirst: every position tells its own.
-std::vector<std::uint8_t> CountingBytes(std::size_t nCount, std::uint8_t nFirst = 0);

@@ -1,20 +1,11 @@
 #include "tests/kernel/GuestFixture.h"
 #include "tests/kernel/GuestReports.h"
+#include "tests/kernel/ReportCases.h"
 
 #include <algorithm>
 #include <tuple>
 
 namespace {
-
-struct InputCase {
-    const char* name;
-    std::size_t nBytes;
-};
-
-const InputCase kInputCases[] = {
-    {"OneByte", 1},    {"FullReport", 31},    {"FullThenPartial", 45},
-    {"FourFull", 124}, {"SevenReports", 200},
-};
 
 class InputReportTest : public CGuestFixture,
                         public testing::WithParamInterface<std::tuple<EKernelBridge, InputCase>> {};

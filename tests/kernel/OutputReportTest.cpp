@@ -1,7 +1,7 @@
 #include "tests/kernel/GuestFixture.h"
 #include "tests/kernel/GuestReports.h"
+#include "tests/kernel/ReportCases.h"
 
-#include "transfer/HexText.h"
 #include "transfer/OutputReports.h"
 
 #include <cerrno>
@@ -11,25 +11,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct OutputCase {
-    const char* name;
-    std::size_t nBytes;
-};
-
-const OutputCase kOutputCases[] = {
-    {"OnePartial", 5},        {"OneFull", 31},  {"ThreeFull", 93},
-    {"FullThenPartial", 100}, {"TenFull", 310},
-};
-
-// The TX text of the bytes, as the user would type it.
-std::u16string TxText(const std::vector<std::uint8_t>& vBytes) {
-    std::u16string text;
-    for (const std::uint8_t nByte : vBytes) {
-        AppendHexToken(text, nByte);
-    }
-    return text;
-}
 
 class OutputReportTest : public CGuestFixture,
                          public testing::WithParamInterface<std::tuple<EKernelBridge, OutputCase>> {

@@ -6,6 +6,9 @@
 CBridgeTest::CBridgeTest() : m_api(Dorvel()) {
     std::filesystem::create_directory(Dir());
     ::SetEnvironmentVariableW(L"DORVEL_VIRTUAL_DIR", std::filesystem::path(Dir()).c_str());
+    // The cases count on the walk's positions and on no bridge but theirs: a bridge plugged
+    // into the machine must not come first.
+    ::SetEnvironmentVariableW(L"DORVEL_REAL_BRIDGES", L"none");
 }
 
 CBridgeTest::~CBridgeTest() {
@@ -14,6 +17,7 @@ CBridgeTest::~CBridgeTest() {
     }
     m_mapBridges.clear();
     ::SetEnvironmentVariableW(L"DORVEL_VIRTUAL_DIR", nullptr);
+    ::SetEnvironmentVariableW(L"DORVEL_REAL_BRIDGES", nullptr);
 }
 
 std::string CBridgeTest::Dir() const {
@@ -42,6 +46,10 @@ void* CBridgeTest::OpenAt(int nPosition) {
         hHandle = m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1);
     }
     return Track(hHandle);
+}
+
+void CBridgeTest::WalkRealBridgesToo() {
+    ::SetEnvironmentVariableW(L"DORVEL_REAL_BRIDGES", nullptr);
 }
 
 int CBridgeTest::Close(void* hHandle) {

@@ -32,6 +32,8 @@ protected:
     // nPosition, and returns that one open (tracked).
     void* OpenAt(int nPosition);
     void* Track(void* hHandle);
+    // For the cases of the HID walk: the walk takes the machine's HID devices again.
+    void WalkRealBridgesToo();
     // Closes a tracked handle before the end; returns what CloseHIDDevice returned.
     int Close(void* hHandle);
 

@@ -18,18 +18,30 @@ struct HidCase {
     const char* name;
     std::int32_t nVendor;
     std::int32_t nProduct;
-    bool bFound;
+    // Wine offers one; false where a machine has one only when a bridge is plugged in, or
+    // none at all.
+    bool bWineHasOne;
+    bool bNoneAnywhere;
 };
 
-// No virtual bridge is attached: the folder is the fixture's empty one.
+// No virtual bridge is attached: the folder is the fixture's empty one. The walk takes
+// the machine's HID devices.
 class HidWalkTest : public CBridgeTest, public testing::WithParamInterface<HidCase> {
 protected:
-    // Walks to the end, closing each handle; how many it opened.
+    HidWalkTest() { WalkRealBridgesToo(); }
+
+    // Walks to the end, closing each handle; how many it opened. Each must be a device
+    // with the identifiers asked for.
     int CountWalk(std::int32_t nVendor, std::int32_t nProduct) {
         int nCount = 0;
         void* hHandle = m_api.pfnOpenFirstHIDDevice(nVendor, nProduct, 0, 0, 1);
         while (hHandle != nullptr && nCount < 100) {
             ++nCount;
+            HIDD_ATTRIBUTES attributes{};
+            attributes.Size = sizeof(attributes);
+            EXPECT_TRUE(::HidD_GetAttributes(static_cast<HANDLE>(hHandle), &attributes));
+            EXPECT_EQ(attributes.VendorID, nVendor);
+            EXPECT_EQ(attributes.ProductID, nProduct);
             EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
             hHandle = m_api.pfnOpenNextHIDDevice(nVendor, nProduct, 0, 0, 1);
         }
@@ -40,22 +52,30 @@ protected:
 TEST_P(HidWalkTest, WalkFindsExactlyTheDevicesWithTheIdentifiers) {
     const HidCase& c = GetParam();
     const int nCount = CountWalk(c.nVendor, c.nProduct);
-    EXPECT_EQ(nCount > 0, c.bFound) << nCount;
-    EXPECT_EQ(m_api.pfnHIDDeviceExist(c.nVendor, c.nProduct), c.bFound ? 1 : 0);
+    if (c.bWineHasOne) {
+        EXPECT_GT(nCount, 0);
+    }
+    if (c.bNoneAnywhere) {
+        EXPECT_EQ(nCount, 0);
+    }
+    EXPECT_EQ(m_api.pfnHIDDeviceExist(c.nVendor, c.nProduct), nCount > 0 ? 1 : 0);
     // Every walk visits as many.
     EXPECT_EQ(CountWalk(c.nVendor, c.nProduct), nCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(WineDevices, HidWalkTest,
-                         testing::Values(HidCase{"WineMouse", 0x845E, 0x0001, true},
-                                         HidCase{"WineKeyboard", 0x845E, 0x0002, true},
-                                         HidCase{"Bridge", 0x1209, 0x0001, false},
-                                         HidCase{"OtherProduct", 0x845E, 0x7777, false}),
+                         testing::Values(HidCase{"WineMouse", 0x845E, 0x0001, true, false},
+                                         HidCase{"WineKeyboard", 0x845E, 0x0002, true, false},
+                                         HidCase{"Bridge", 0x1209, 0x0001, false, false},
+                                         HidCase{"OtherProduct", 0x845E, 0x7777, false, true}),
                          [](const testing::TestParamInfo<HidCase>& param) {
                              return param.param.name;
                          });
 
-using HidHandleTest = CBridgeTest;
+class HidHandleTest : public CBridgeTest {
+protected:
+    HidHandleTest() { WalkRealBridgesToo(); }
+};
 
 TEST_F(HidHandleTest, OverlappedReadPendsUntilCancelled) {
     void* hMouse = Track(m_api.pfnOpenFirstHIDDevice(0x845E, 0x0001, 0, 0, 1));

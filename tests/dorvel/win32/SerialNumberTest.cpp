@@ -65,6 +65,7 @@ TEST_F(SerialNumberTest, AValueThatIsNoOpenHandleHasNone) {
 
 // The handle is the device's own file handle, so hid.dll on it is the reference.
 TEST_F(SerialNumberTest, AHidDeviceTellsItsSerialNumberString) {
+    WalkRealBridgesToo();
     void* hMouse = Track(m_api.pfnOpenFirstHIDDevice(0x845E, 0x0001, 0, 0, 1));
     ASSERT_NE(hMouse, nullptr);
     std::array<wchar_t, 127> szReference{};
