@@ -67,12 +67,20 @@ TEST_P(CBridgeTtySignalTest, AStopSignalRemovesTheLinkAndClosesTheBridge) {
     AttachBridge();
     StartTty();
     ASSERT_TRUE(Exists(TtyLink()));
+    // The bridge tells of each handle closed as it notices: a handle that bridge-tty opened
+    // and closed at its start, to ask for a serial number, may still be untold. Once only the
+    // connection's two are open, the count is the start's.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Bridge(0).CountLines("open") != Bridge(0).CountLines("close") + 2 &&
+           std::chrono::steady_clock::now() < settled) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     const std::size_t nCloses = Bridge(0).CountLines("close");
+    ASSERT_EQ(Bridge(0).CountLines("open"), nCloses + 2) << Bridge(0).Summary();
     ::kill(Tty().Pid(), GetParam());
     const int nStatus = Tty().Stop();
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << Tty().Summary();
     EXPECT_FALSE(Exists(TtyLink()));
-    // The bridge tells of each handle closed as it notices.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (Bridge(0).CountLines("close") < nCloses + 2 &&
            std::chrono::steady_clock::now() < deadline) {
