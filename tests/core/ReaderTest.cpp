@@ -156,8 +156,9 @@ TEST_F(ReaderOverrunTest, AHandleFoundFullIsAnOverrunOfTheConnection) {
     ASSERT_TRUE(farEnd.Valid());
     const std::vector<std::uint8_t> bytes = StreamOf(31 * kReports);
     farEnd.Write(bytes);
-    // A report a millisecond: all of them have come before the owner takes any.
-    std::this_thread::sleep_for(milliseconds(2 * kReports));
+    // The owner takes nothing until the bridge, sending a report a millisecond, has had to
+    // drop one for the full handle: however slowly the machine lets it send.
+    ASSERT_NE(m_bridges.Bridge(0).WaitForLine("dropped "), "");
     EXPECT_EQ(reader.Overruns(), 0u) << "a reader that waits for room has found nothing yet";
     const std::vector<std::uint8_t> taken =
         m_owner.ReadPayloads(reader, bytes.size(), std::chrono::seconds(1));
