@@ -19,9 +19,8 @@ bool IsOutputReport(const ScriptedPacket& packet) {
 bool IsControlRequest(const ScriptedPacket& packet) {
     const std::vector<std::uint8_t>& v = packet.vBytes;
     return packet.nFds == 1 && v.size() == kControlBytes &&
-           std::equal(kTag.begin(), kTag.end(), v.begin()) &&
-           (v[kTag.size()] == 1 || v[kTag.size()] == 2) &&
-           v[kTag.size() + 1] <= kControlBytes - kControlHeader;
+           std::equal(kTag.begin(), kTag.end(), v.begin()) && v[kTag.size()] >= 1 &&
+           v[kTag.size()] <= 3 && v[kTag.size() + 1] <= kControlBytes - kControlHeader;
 }
 
 } // namespace

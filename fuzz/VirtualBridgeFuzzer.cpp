@@ -83,6 +83,10 @@ void CheckReply(const SentPacket& sent) {
         const std::uint8_t nTaken = ParseUartConfigReport(body) ? kReplyTaken : kReplyRefused;
         Require(*reply == std::vector<std::uint8_t>{nTaken},
                 "a configuration is taken when it is valid, and refused otherwise");
+    } else if (eOp == EControlOp::GetSerialNumber) {
+        // The bridge is attached by the name "fuzz" (CRunningBridge), its serial number.
+        Require(*reply == std::vector<std::uint8_t>{kReplyTaken, 'f', 'u', 'z', 'z'},
+                "a serial number's request is answered with the bridge's name");
     } else if (body.size() == 1 && body[0] == 0) {
         Require(reply->size() == 1 + kUartConfigReportSize && (*reply)[0] == kReplyTaken,
                 "a read of feature report 0 carries the report");
