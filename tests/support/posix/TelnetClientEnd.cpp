@@ -40,6 +40,10 @@ CTelnetClientEnd::~CTelnetClientEnd() {
 void CTelnetClientEnd::Write(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> vWire;
     AppendTelnetData(vWire, bytes);
+    WriteTelnet(vWire);
+}
+
+void CTelnetClientEnd::WriteTelnet(const std::vector<std::uint8_t>& vWire) {
     std::size_t nDone = 0;
     while (nDone < vWire.size()) {
         const ssize_t nWritten =
