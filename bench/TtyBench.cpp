@@ -8,12 +8,15 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PtyEnd.h"
 #include "tests/support/SerialEnd.h"
+#include "tests/support/TelnetClientEnd.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualBridges.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -64,52 +67,109 @@ double ChildCpuSeconds(int nPid) {
     return (dUser + dSystem) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// bridge-tty between a virtual bridge's far end and a terminal end; false when it did
+// The end a program holds: the pseudo-terminal's link, opened as a serial port, or a
+// client of the RFC 2217 port.
+enum class ETtyMode { Pty, Rfc2217 };
+
+// bridge-tty between a virtual bridge's far end and a program's end; false when it did
 // not get ready.
 struct TtyRig {
     CVirtualBridges bridges;
     CTempDir links;
     std::string strFar = links.Path() + "/far";
     std::string strLink = links.Path() + "/tty";
+    int nPort = 0; // the RFC 2217 port, once it listens
     std::unique_ptr<CChildProcess> pTty;
 
-    bool Start(std::vector<std::string> bridgeArgs) {
+    bool Start(ETtyMode eMode, std::vector<std::string> bridgeArgs) {
         bridgeArgs.insert(bridgeArgs.begin(), {"--pty", "--link", strFar});
         bridges.Attach(bridgeArgs);
-        pTty = std::make_unique<CChildProcess>(
-            BinDir() + "/bridge-tty",
-            std::vector<std::string>{"--link", strLink, "--baud", "115200"});
-        return !pTty->WaitForLine("ready ").empty() &&
-               !bridges.Bridge(0).WaitForLine("config 115200 8N1").empty();
+        std::vector<std::string> ttyArgs{"--baud", "115200"};
+        const bool bPty = eMode == ETtyMode::Pty;
+        if (bPty) {
+            ttyArgs.insert(ttyArgs.end(), {"--link", strLink});
+        } else {
+            // Port 0: the system picks a free one, which the listening line names.
+            ttyArgs.insert(ttyArgs.end(), {"--rfc2217", "127.0.0.1:0"});
+        }
+        pTty = std::make_unique<CChildProcess>(BinDir() + "/bridge-tty", ttyArgs);
+        const std::string strReady = pTty->WaitForLine(bPty ? "ready " : "listening ");
+        if (strReady.empty()) {
+            return false;
+        }
+        if (!bPty) {
+            nPort = std::atoi(strReady.substr(strReady.rfind(':') + 1).c_str());
+        }
+        return !bridges.Bridge(0).WaitForLine("config 115200 8N1").empty();
     }
 };
 
+// Runs measure with the program's end of a rig that started, opened as eMode has it;
+// empty when it did not open.
+template <typename Measure>
+std::vector<double> WithProgram(ETtyMode eMode, const TtyRig& rig, Measure measure) {
+    if (eMode == ETtyMode::Pty) {
+        CSerialEnd program(rig.strLink, B115200);
+        return program.Valid() ? measure(program) : std::vector<double>{};
+    }
+    CTelnetClientEnd program(rig.nPort);
+    return program.Valid() ? measure(program) : std::vector<double>{};
+}
+
 // Both directions at once, each kept busy at the wire's pace by a writer that waits for
 // room, as a terminal session streaming both ways is.
-double MeasureBothWays() {
+double MeasureBothWays(ETtyMode eMode) {
     TtyRig rig;
-    if (!rig.Start({"--pace"})) {
+    if (!rig.Start(eMode, {"--pace"})) {
         std::fprintf(stderr, "bridge-tty did not start\n");
         return kNaN;
     }
-    CSerialEnd terminal(rig.strLink, B115200);
     CPtyEnd atFar(rig.strFar);
-    CPtyEnd atTerminal(rig.strLink);
-    CPtyFeeder toTerminal(rig.strFar);
-    CPtyFeeder toBridge(rig.strLink);
+    CPtyFeeder toProgram(rig.strFar);
+    // The pseudo-terminal's program end, or the client's reader and writer threads.
+    std::unique_ptr<CSerialEnd> pTerminal;
+    std::unique_ptr<CPtyEnd> pAtTerminal;
+    std::unique_ptr<CPtyFeeder> pToBridge;
+    std::unique_ptr<CTelnetClientEnd> pClient;
+    std::atomic<bool> bStop{false};
+    std::vector<std::jthread> clientThreads;
+    if (eMode == ETtyMode::Pty) {
+        pTerminal = std::make_unique<CSerialEnd>(rig.strLink, B115200);
+        pAtTerminal = std::make_unique<CPtyEnd>(rig.strLink);
+        pToBridge = std::make_unique<CPtyFeeder>(rig.strLink);
+    } else {
+        pClient = std::make_unique<CTelnetClientEnd>(rig.nPort);
+        if (!pClient->Valid()) {
+            std::fprintf(stderr, "cannot connect to bridge-tty's RFC 2217 port\n");
+            return kNaN;
+        }
+        clientThreads.emplace_back([&] {
+            while (!bStop) {
+                pClient->Read(1024, 100ms);
+            }
+        });
+        clientThreads.emplace_back([&] {
+            for (std::uint64_t nAt = 0; !bStop; nAt += 256) {
+                pClient->Write(StreamBytes(nAt, 256));
+            }
+        });
+    }
     std::this_thread::sleep_for(500ms);
     const double dBefore = ChildCpuSeconds(rig.pTty->Pid());
     const CStopwatch watch;
     std::this_thread::sleep_for(kWindow);
     const double dUsed = ChildCpuSeconds(rig.pTty->Pid()) - dBefore;
-    return dUsed / watch.Seconds() * 100;
+    const double dSeconds = watch.Seconds();
+    bStop = true;
+    clientThreads.clear();
+    return dUsed / dSeconds * 100;
 }
 
 // What a full-speed bridge sends, into a terminal that reads it: reports a second, and the
 // bytes that did not arrive in order.
 std::pair<double, double> MeasureFullSpeed() {
     TtyRig rig;
-    if (!rig.Start({})) {
+    if (!rig.Start(ETtyMode::Pty, {})) {
         std::fprintf(stderr, "bridge-tty did not start\n");
         return {kNaN, kNaN};
     }
@@ -132,7 +192,7 @@ std::pair<double, double> MeasureFullSpeed() {
 // Milliseconds from the start of each request, written at once, to the last byte of its
 // answer, each read whole before the next request goes, as a script of requests and
 // answers does; empty when an answer did not come back as its request went.
-std::vector<double> MeasureRoundTrips(CSerialEnd& program) {
+template <typename Program> std::vector<double> MeasureRoundTrips(Program& program) {
     std::vector<double> ms;
     for (int i = 0; i < kWarmUpExchanges + kExchanges; ++i) {
         const std::vector<std::uint8_t> vRequest =
@@ -156,7 +216,8 @@ std::vector<double> MeasureRoundTrips(CSerialEnd& program) {
 // Milliseconds from the device's write of a byte to its arrival at the program, each byte
 // on its own: the next goes a few milliseconds after the last has arrived, at gaps that
 // do not keep step with the bridge's poll. Empty when a byte did not arrive as it went.
-std::vector<double> MeasureSingleBytes(CSerialEnd& device, CSerialEnd& program) {
+template <typename Program>
+std::vector<double> MeasureSingleBytes(CSerialEnd& device, Program& program) {
     std::vector<double> ms;
     for (int i = 0; i < kWarmUpExchanges + kExchanges; ++i) {
         std::this_thread::sleep_for(std::chrono::microseconds(1000 + 700 * (i % 7)));
@@ -179,14 +240,13 @@ std::vector<double> MeasureSingleBytes(CSerialEnd& device, CSerialEnd& program) 
 // A request and its answer through a paced bridge whose device answers each request whole
 // with itself, so that both go over the wire at its pace: p50 and p99 beside the wire's
 // floor.
-void AddRoundTrip(CBenchTable& table, const std::string& strMode) {
+void AddRoundTrip(CBenchTable& table, ETtyMode eMode, const std::string& strMode) {
     TtyRig rig;
     std::vector<double> ms;
-    if (rig.Start({"--pace"})) {
+    if (rig.Start(eMode, {"--pace"})) {
         const CEchoFarEnd device(rig.strFar, kRequestBytes);
-        CSerialEnd program(rig.strLink, B115200);
-        if (device.Valid() && program.Valid()) {
-            ms = MeasureRoundTrips(program);
+        if (device.Valid()) {
+            ms = WithProgram(eMode, rig, [](auto& program) { return MeasureRoundTrips(program); });
         }
     }
     if (ms.empty()) {
@@ -211,14 +271,14 @@ void AddRoundTrip(CBenchTable& table, const std::string& strMode) {
 
 // One byte at a time from an unpaced bridge's device to the program: p99 beside the floor,
 // the bridge's poll.
-void AddSingleByte(CBenchTable& table, const std::string& strMode) {
+void AddSingleByte(CBenchTable& table, ETtyMode eMode, const std::string& strMode) {
     TtyRig rig;
     std::vector<double> ms;
-    if (rig.Start({})) {
+    if (rig.Start(eMode, {})) {
         CSerialEnd device(rig.strFar, B115200);
-        CSerialEnd program(rig.strLink, B115200);
-        if (device.Valid() && program.Valid()) {
-            ms = MeasureSingleBytes(device, program);
+        if (device.Valid()) {
+            ms = WithProgram(eMode, rig,
+                             [&](auto& program) { return MeasureSingleBytes(device, program); });
         }
     }
     if (ms.empty()) {
@@ -239,17 +299,24 @@ void AddSingleByte(CBenchTable& table, const std::string& strMode) {
 } // namespace
 
 void MeasureBridgeTty(CBenchTable& table) {
-    // Each mode's latency and processor time, through the end a program holds: here the
-    // pseudo-terminal's link, opened as a serial port. The RFC 2217 mode's rows go beside
-    // these, the same measurements through a client of its port.
-    const std::string strPty = "bridge-tty pty";
-    std::fprintf(stderr, "bridge-tty: %d requests and answers at 115200 baud...\n", kExchanges);
-    AddRoundTrip(table, strPty);
-    std::fprintf(stderr, "bridge-tty: %d single bytes from the device...\n", kExchanges);
-    AddSingleByte(table, strPty);
-    std::fprintf(stderr, "bridge-tty at 115200 baud both ways for 10 s...\n");
-    table.Add(strPty + ", 115200 baud both ways", MeasureBothWays(), "% core",
-              CBenchTable::Goal::AtMost, 1.0);
+    // Each mode's latency and processor time, through the end a program holds: the
+    // pseudo-terminal's link, opened as a serial port, and a client of the RFC 2217 port
+    // over TCP on the loopback.
+    const std::pair<ETtyMode, std::string> modes[] = {
+        {ETtyMode::Pty, "bridge-tty pty"},
+        {ETtyMode::Rfc2217, "bridge-tty rfc2217"},
+    };
+    for (const auto& [eMode, strMode] : modes) {
+        std::fprintf(stderr, "%s: %d requests and answers at 115200 baud...\n", strMode.c_str(),
+                     kExchanges);
+        AddRoundTrip(table, eMode, strMode);
+        std::fprintf(stderr, "%s: %d single bytes from the device...\n", strMode.c_str(),
+                     kExchanges);
+        AddSingleByte(table, eMode, strMode);
+        std::fprintf(stderr, "%s at 115200 baud both ways for 10 s...\n", strMode.c_str());
+        table.Add(strMode + ", 115200 baud both ways", MeasureBothWays(eMode), "% core",
+                  CBenchTable::Goal::AtMost, 1.0);
+    }
     std::fprintf(stderr, "bridge-tty from a full-speed bridge into a terminal, 310 KB...\n");
     const auto [dReportsPerSecond, dMissing] = MeasureFullSpeed();
     table.Add("bridge-tty, full-speed bridge to terminal", dReportsPerSecond, "reports/s",
