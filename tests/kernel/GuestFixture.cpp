@@ -12,9 +12,7 @@
 CGuestFixture::CGuestFixture() : m_api(Dorvel()) {}
 
 CGuestFixture::~CGuestFixture() {
-    for (void* hHandle : m_vHandles) {
-        m_api.pfnCloseHIDDevice(hHandle);
-    }
+    m_handles.CloseAll();
     while (!m_vBridges.empty()) {
         m_vBridges.pop_back();
     }
@@ -23,29 +21,6 @@ CGuestFixture::~CGuestFixture() {
 CKernelBridge& CGuestFixture::Plug(EKernelBridge eKind) {
     m_vBridges.push_back(PlugKernelBridge(eKind));
     return *m_vBridges.back();
-}
-
-void* CGuestFixture::Track(void* hHandle) {
-    if (hHandle != nullptr) {
-        m_vHandles.push_back(hHandle);
-    }
-    return hHandle;
-}
-
-std::int32_t CGuestFixture::Close(void* hHandle) {
-    std::erase(m_vHandles, hHandle);
-    return m_api.pfnCloseHIDDevice(hHandle);
-}
-
-void* CGuestFixture::OpenAt(int nPosition, std::int32_t nFirstFlag) {
-    void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, nFirstFlag);
-    for (int i = 0; i < nPosition; ++i) {
-        if (hHandle != nullptr) {
-            m_api.pfnCloseHIDDevice(hHandle);
-        }
-        hHandle = m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1);
-    }
-    return Track(hHandle);
 }
 
 int CGuestFixture::BridgeOf(void* hHandle) const {

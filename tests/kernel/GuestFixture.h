@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/kernel/KernelBridgeKind.h"
+#include "tests/kernel/TrackedHandles.h"
 #include "tests/support/DorvelApi.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,11 @@ protected:
     CKernelBridge& Plug(EKernelBridge eKind);
     CKernelBridge& Bridge(std::size_t nIndex) { return *m_vBridges.at(nIndex); }
 
-    void* Track(void* hHandle);
-    // CloseHIDDevice, and the handle is no longer the fixture's to close.
-    std::int32_t Close(void* hHandle);
-    // The start's walk: OpenFirstHIDDevice with nFirstFlag, then n times a close of the
-    // handle held and OpenNextHIDDevice with flag 1. The handle is tracked.
-    void* OpenAt(int nPosition, std::int32_t nFirstFlag = 1);
+    void* Track(void* hHandle) { return m_handles.Track(hHandle); }
+    std::int32_t Close(void* hHandle) { return m_handles.Close(hHandle); }
+    void* OpenAt(int nPosition, std::int32_t nFirstFlag = 1) {
+        return m_handles.OpenAt(nPosition, nFirstFlag);
+    }
 
     // Which plugged bridge, by its index in the order of plugging, the handle is open on;
     // -1 for none.
@@ -33,7 +33,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<CKernelBridge>> m_vBridges;
-    std::vector<void*> m_vHandles;
+    CTrackedHandles<BridgeEntryPoints> m_handles{m_api, kVendor, kProduct};
 };
 
 // The hidraw nodes that this process holds open now.

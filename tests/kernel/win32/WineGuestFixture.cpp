@@ -24,9 +24,7 @@ template <typename Holds> bool WaitUntil(Holds holds) {
 CWineGuestFixture::CWineGuestFixture() : m_api(Dorvel()) {}
 
 CWineGuestFixture::~CWineGuestFixture() {
-    for (void* hHandle : m_vHandles) {
-        m_api.pfnCloseHIDDevice(hHandle);
-    }
+    m_handles.CloseAll();
     // One at a time, each once Wine has seen the one before go: of three bridges unplugged
     // within milliseconds of each other, Wine 8's walk went on listing two.
     try {
@@ -60,29 +58,6 @@ void CWineGuestFixture::Unplug(std::size_t nIndex) {
         return std::ranges::find(vReached, static_cast<int>(nIndex)) == vReached.end();
     })) << "a walk still finds bridge "
         << m_bridges.Serial(nIndex);
-}
-
-void* CWineGuestFixture::Track(void* hHandle) {
-    if (hHandle != nullptr) {
-        m_vHandles.push_back(hHandle);
-    }
-    return hHandle;
-}
-
-std::int32_t CWineGuestFixture::Close(void* hHandle) {
-    std::erase(m_vHandles, hHandle);
-    return m_api.pfnCloseHIDDevice(hHandle);
-}
-
-void* CWineGuestFixture::OpenAt(int nPosition, std::int32_t nFirstFlag) {
-    void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, nFirstFlag);
-    for (int i = 0; i < nPosition; ++i) {
-        if (hHandle != nullptr) {
-            m_api.pfnCloseHIDDevice(hHandle);
-        }
-        hHandle = m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1);
-    }
-    return Track(hHandle);
 }
 
 int CWineGuestFixture::BridgeOf(void* hHandle) const {

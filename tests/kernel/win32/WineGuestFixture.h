@@ -2,6 +2,7 @@
 
 #include "tests/dorvel/win32/DorvelExports.h"
 #include "tests/kernel/CaseBytes.h"
+#include "tests/kernel/TrackedHandles.h"
 #include "tests/kernel/win32/GuestBridges.h"
 
 #include "platform/ReportIo.h"
@@ -27,12 +28,11 @@ protected:
     // Unplugs it and waits until the walk no longer finds it.
     void Unplug(std::size_t nIndex);
 
-    void* Track(void* hHandle);
-    // CloseHIDDevice, and the handle is no longer the fixture's to close.
-    std::int32_t Close(void* hHandle);
-    // The start's walk: OpenFirstHIDDevice with nFirstFlag, then n times a close of the
-    // handle held and OpenNextHIDDevice with flag 1. The handle is tracked.
-    void* OpenAt(int nPosition, std::int32_t nFirstFlag = 1);
+    void* Track(void* hHandle) { return m_handles.Track(hHandle); }
+    std::int32_t Close(void* hHandle) { return m_handles.Close(hHandle); }
+    void* OpenAt(int nPosition, std::int32_t nFirstFlag = 1) {
+        return m_handles.OpenAt(nPosition, nFirstFlag);
+    }
     // Which plugged bridge, by its index, the handle is open on, by its serial number; -1
     // for none.
     int BridgeOf(void* hHandle) const;
@@ -43,7 +43,7 @@ protected:
     CGuestBridges m_bridges;
 
 private:
-    std::vector<void*> m_vHandles;
+    CTrackedHandles<DorvelExports> m_handles{m_api, kVendor, kProduct};
 };
 
 // One input report through the application's ReadReport.
