@@ -9,8 +9,8 @@
 #include <vector>
 
 // A template of the program's, the main dialog's unless told, run by a dialog class of the
-// test's own, which records what its message map receives. The script runs once the dialog is up, from a posted message,
-// as a handler would; the dialog ends when it returns.
+// test's own, which records what its message map receives. The script runs once the dialog is up,
+// from a posted message, as a handler would; the dialog ends when it returns.
 class CTestDialog : public CDialogEx {
 public:
     struct Received {
