@@ -2,6 +2,7 @@
 // nothing between it and the device but Dorvel.dll and Wine's HID stack: what a user's
 // Start, Write TX and RX list do there, and what an unplug does to a connection.
 #include "tests/dialog/DialogDriver.h"
+#include "tests/dialog/UnplugMoments.h"
 #include "tests/kernel/ReportCases.h"
 #include "tests/kernel/win32/WineGuestFixture.h"
 #include "tests/support/ExpectedRx.h"
@@ -101,11 +102,6 @@ TEST_F(DialogOnBridgeTest, ReceivedBytesShowInTheRxList32ToALine) {
     EXPECT_TRUE(m_driver.MessageBoxes().empty());
 }
 
-struct UnplugMoment {
-    const char* name;
-    bool bWriting; // Write TX is under way at the unplug
-};
-
 class DialogUnplugTest : public DialogOnBridgeTest,
                          public testing::WithParamInterface<UnplugMoment> {};
 
@@ -138,19 +134,12 @@ TEST_P(DialogUnplugTest, TheConnectionEndsAndTheUserIsToldTheBridgeWent) {
         } else {
             m_bridges.Unplug(nBridge);
         }
-        EXPECT_TRUE(
-            m_driver.PumpUntil([&] { return !m_driver.MessageBoxes().empty(); }, kWineSeesTimeout));
-        EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Start");
-        EXPECT_FALSE(m_driver.IsEnabled(IDC_BTN_WRITETX));
-        EXPECT_EQ(m_driver.Text(IDC_BTN_WRITETX), u"Write TX");
+        ExpectTheUnplugEndedTheConnection(m_driver, kWineSeesTimeout);
     });
-    EXPECT_EQ(m_driver.MessageTexts(),
-              std::vector<std::u16string>{u"The Marovia HID_USB Bridge was disconnected"});
+    EXPECT_EQ(m_driver.MessageTexts(), kUnplugTexts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, DialogUnplugTest,
-                         testing::Values(UnplugMoment{"WhileIdle", false},
-                                         UnplugMoment{"DuringAWrite", true}),
+INSTANTIATE_TEST_SUITE_P(Moments, DialogUnplugTest, testing::ValuesIn(kUnplugMoments),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
