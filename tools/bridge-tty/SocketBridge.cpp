@@ -1,7 +1,7 @@
 #include "tools/bridge-tty/SocketBridge.h"
 
-#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
