@@ -6,6 +6,7 @@
 #include "tools/bridge-tty/ClientFeed.h"
 #include "tests/support/ByteStream.h"
 #include "tests/support/TelnetClientEnd.h"
+#include "tests/tty/DeliverWhileDraining.h"
 
 #include "platform/posix/UniqueFd.h"
 
@@ -272,24 +273,10 @@ TEST(ClientFeedTest, DeliveriesAndTheLoopsSendsKeepTheOrder) {
     ASSERT_TRUE(rig.AcceptClient());
     const std::size_t nTotal = 31 * 20000;
     const Bytes vStream = StreamBytes(0, nTotal);
-    Bytes vArrived;
-    {
-        const std::jthread deliver([&] {
-            for (std::size_t nAt = 0; nAt < nTotal; nAt += 31) {
-                rig.feed.Deliver(std::span(vStream).subspan(nAt, 31));
-            }
-        });
-        while (vArrived.size() < nTotal) {
-            rig.feed.SendWaiting();
-            std::this_thread::sleep_for(1ms);
-            const Bytes vRead =
-                client.Read(std::min<std::size_t>(4096, nTotal - vArrived.size()), 2s);
-            if (vRead.empty()) {
-                break;
-            }
-            vArrived.insert(vArrived.end(), vRead.begin(), vRead.end());
-        }
-    }
+    const Bytes vArrived = DeliverWhileDraining(
+        vStream, [&](std::span<const std::uint8_t> bytes) { rig.feed.Deliver(bytes); },
+        [&] { rig.feed.SendWaiting(); },
+        [&](std::size_t nCount) { return client.Read(nCount, 2s); });
     EXPECT_EQ(vArrived.size(), nTotal);
     EXPECT_TRUE(vArrived == vStream);
     EXPECT_EQ(rig.feed.Dropped(), 0U);
