@@ -59,14 +59,16 @@ void CSocketBridge::Round(bool bReadClient) {
         m_side.CancelWrite();
     }
     m_side.TakeReaderNews();
-    // First: the port takes no newcomer while it keeps the client that left.
+    // First: the port takes no newcomer while it keeps the client that left. A client
+    // dropped here is not read for its leaving, which it would tell a second time.
     if (m_feed.IsClientGone()) {
         ClientGone();
     }
+    const bool bClientReadable = ready.bReadable && m_server.HasClient();
     if (ready.bConnecting) {
         Accept();
     }
-    if (bReadClient && ready.bReadable) {
+    if (bReadClient && bClientReadable) {
         ReadClient();
     }
     WriteToClient();
