@@ -71,10 +71,10 @@ public:
     // What the client sent, as much as is there and fits, without waiting.
     virtual TcpTransfer Receive(std::span<std::uint8_t> buffer) = 0;
     // As many of the bytes as the client's socket takes now, without waiting. Another thread
-    // may send while the owner's waits, receives or sends (a reader that sends what it read
-    // at once), when the caller keeps every Send apart from the others and from the calls
-    // that change the client, AcceptWaiting, Receive and DropClient: so a Send never changes
-    // the client, and one that finds it gone leaves it to the owner's DropClient.
+    // may send while the owner's waits (a reader that sends what it read at once), when the
+    // caller keeps every Send apart from the other Sends and from the calls that change the
+    // client, AcceptWaiting, Receive and DropClient. So a Send never changes the client: one
+    // that finds it gone leaves it to the owner's DropClient.
     virtual TcpTransfer Send(std::span<const std::uint8_t> bytes) = 0;
     // Closes the client's connection; the port waits for the next one.
     virtual void DropClient() = 0;
