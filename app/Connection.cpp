@@ -21,6 +21,7 @@ void CTavrinDlg::OnBnClickedStart() {
     } else {
         m_bSettingsChangedWhileStarting = false;
         StartConnection();
+        FollowBridge();
         // A setting chosen while the bridge took the earlier ones is sent now.
         if (std::exchange(m_bSettingsChangedWhileStarting, false)) {
             OnCbnSelchangeSettings();
@@ -29,17 +30,28 @@ void CTavrinDlg::OnBnClickedStart() {
 }
 
 void CTavrinDlg::StopConnection() {
+    // 1. and 2.
+    CloseConnection();
+    // A connection that waits for its bridge told its figures when the bridge went.
+    if (!m_bWaitingForBridge) {
+        TraceCounters();
+    }
+    EndWaitingForBridge();
+    m_choice.reset();
+    // 3.
+    m_btnStart.SetWindowText(LoadString(IDS_START));
+    m_btnWriteTx.EnableWindow(FALSE);
+    // 4.
+    m_bRunning = FALSE;
+}
+
+void CTavrinDlg::CloseConnection() {
     // 1. The reader has left, and a Write TX's report in flight has ended, before their
     // handles are closed: nothing reads or writes a closed or reused descriptor.
     StopReader();
     m_sender.Cancel();
     // 2. The transmit handle, then the receive handle.
     m_connection.Close();
-    // 3.
-    m_btnStart.SetWindowText(LoadString(IDS_START));
-    m_btnWriteTx.EnableWindow(FALSE);
-    // 4.
-    m_bRunning = FALSE;
 }
 
 void CTavrinDlg::StartConnection() {
@@ -49,16 +61,9 @@ void CTavrinDlg::StartConnection() {
         AfxMessageBox(LoadString(IDS_OPEN_BRIDGE_FAILED), MB_OK, 0);
         return;
     }
-    // 4. The UART settings. A bridge that does not answer keeps the call for seconds (a
-    // control transfer's timeout), so it runs on a worker while the window goes on
-    // answering. A bridge that did not take them is not running at the settings shown:
-    // the start fails as a failed open does.
-    const UartConfigReport report =
-        BuildUartConfigReport(m_nBaudIndex, m_nStopBitsIndex, m_nParityIndex);
-    bool bConfigured = false;
-    RunPumpingMessages([&] { bConfigured = m_connection.Configure(report); });
-    if (!bConfigured || IsEnding()) {
-        m_connection.Close();
+    // 4. A bridge that did not take the settings is not running at the settings shown: the
+    // start fails as a failed open does.
+    if (!ConfigureBridge()) {
         if (!IsEnding()) {
             AfxMessageBox(LoadString(IDS_OPEN_BRIDGE_FAILED), MB_OK, 0);
         }
@@ -67,15 +72,37 @@ void CTavrinDlg::StartConnection() {
     // 5. Before the reader exists, which reads for this connection.
     m_bRunning = TRUE;
     // 6.
+    m_choice.reset();
+    StartCounting();
     StartReader();
     // 7.
     m_btnStart.SetWindowText(LoadString(IDS_STOP));
     m_btnWriteTx.EnableWindow(TRUE);
 }
 
+// Sends the UART settings on the open connection; false, with the connection closed, when
+// the bridge did not take them or the window is closing. A bridge that does not answer
+// keeps the call for seconds (a control transfer's timeout), so it runs on a worker while
+// the window goes on answering.
+bool CTavrinDlg::ConfigureBridge() {
+    const UartConfigReport report =
+        BuildUartConfigReport(m_nBaudIndex, m_nStopBitsIndex, m_nParityIndex);
+    bool bConfigured = false;
+    RunPumpingMessages([&] { bConfigured = m_connection.Configure(report); });
+    if (!bConfigured || IsEnding()) {
+        m_connection.Close();
+        return false;
+    }
+    return true;
+}
+
 void CTavrinDlg::OnCbnSelchangeSettings() {
     if (m_bStarting) {
         m_bSettingsChangedWhileStarting = true;
+        return;
+    }
+    if (m_bWaitingForBridge) {
+        TakeSettingsWhileWaiting();
         return;
     }
     if (m_bRunning) {
@@ -85,8 +112,12 @@ void CTavrinDlg::OnCbnSelchangeSettings() {
 }
 
 LRESULT CTavrinDlg::OnBridgeGone(WPARAM wParam, LPARAM) {
-    if (!m_bRunning || wParam != m_connection.Number()) {
+    if (!m_bRunning || wParam != m_connection.Number() || m_bWaitingForBridge) {
         return 0; // an earlier connection's news, or already stopped
+    }
+    if (m_bReconnect) {
+        WaitForBridge();
+        return 0;
     }
     StopConnection();
     AfxMessageBox(LoadString(IDS_BRIDGE_DISCONNECTED), MB_OK, 0);

@@ -3,6 +3,7 @@
 #include "platform/Wnd.h"
 #include "platform/rxlist/LineStore.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,4 +27,7 @@ public:
     // The menu of the list, shown on a right click, the Menu key or Shift+F10; an item
     // chosen reaches the dialog as WM_COMMAND with the item's identifier.
     void SetContextMenu(const CMenu& menu);
+    // Called just before the context menu shows, so that its owner can bring the items up
+    // to date with SetContextMenu; an item with MF_GRAYED shows but cannot be chosen.
+    void SetContextMenuOpening(std::function<void()> fnOpening);
 };

@@ -1,0 +1,107 @@
+#include "app/TavrinDlg.h"
+
+#include "platform/BusyScope.h"
+#include "platform/StringTable.h"
+#include "platform/Timer.h"
+
+#include <utility>
+
+namespace {
+// How often the library's walk is looked at while the connection waits for its bridge: a
+// walk opens and closes each attached bridge once, which takes well under a millisecond,
+// and a bridge that returns is running again within about this long.
+constexpr UINT kReconnectMs = 250;
+} // namespace
+
+void CTavrinDlg::SetUpReconnectItem() {
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        pSysMenu->AppendMenu(MF_SEPARATOR);
+        pSysMenu->AppendMenu(MF_STRING, IDM_RECONNECT, LoadString(IDS_RECONNECT));
+    }
+}
+
+// The choice lasts for the run: the program keeps no settings.
+void CTavrinDlg::OnReconnectCommand() {
+    m_bReconnect = !m_bReconnect;
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        pSysMenu->CheckMenuItem(IDM_RECONNECT,
+                                MF_BYCOMMAND | (m_bReconnect ? MF_CHECKED : MF_UNCHECKED));
+    }
+    if (m_bReconnect) {
+        FollowBridge();
+    } else if (m_bWaitingForBridge) {
+        // The user no longer wants the bridge back: the connection ends as Stop ends it.
+        OnBnClickedStart();
+    }
+}
+
+// Notes which bridge the running connection is on while it can still be asked: by serial
+// number when it has one of its own, else by position. Not while a start configures a
+// bridge on a worker: the library's entry points are called from one thread at a time, and
+// the start notes it itself once it has run.
+void CTavrinDlg::FollowBridge() {
+    if (!m_bReconnect || !m_bRunning || m_bStarting || !m_connection.IsOpen()) {
+        return;
+    }
+    m_choice = CBridgeChoice::Of(m_library, m_connection, m_nDeviceIndex);
+}
+
+// The bridge was unplugged: the connection ends as Stop ends it, but the button keeps
+// "Stop" and the title says that the bridge is awaited.
+void CTavrinDlg::WaitForBridge() {
+    CloseConnection();
+    TraceCounters();
+    m_btnWriteTx.EnableWindow(FALSE);
+    if (!m_choice) {
+        m_choice = CBridgeChoice::AtPosition(m_nDeviceIndex);
+    }
+    m_bWaitingForBridge = true;
+    m_strTitleBeforeWaiting = GetWindowText();
+    SetWindowText(FormatString(IDS_WAITING_TITLE, {m_strTitleBeforeWaiting}));
+    SetTimer(GetSafeHwnd(), kReconnectTimer, kReconnectMs);
+}
+
+void CTavrinDlg::EndWaitingForBridge() {
+    if (!m_bWaitingForBridge) {
+        return;
+    }
+    KillTimer(GetSafeHwnd(), kReconnectTimer);
+    m_bWaitingForBridge = false;
+    SetWindowText(m_strTitleBeforeWaiting);
+}
+
+// The bridge is looked for on the UI thread, as every entry point of the library is
+// called; it opens again with the settings the controls show now.
+void CTavrinDlg::OnReconnectTimer() {
+    if (!m_bWaitingForBridge || m_bStarting) {
+        return;
+    }
+    m_bSettingsChangedWhileStarting = false;
+    {
+        const CBusyScope starting(m_bStarting);
+        if (!m_choice->OpenAgain(m_library, m_connection) || !ConfigureBridge()) {
+            return; // not back yet, or not answering: looked for again
+        }
+    }
+    // Running again: the reader of the new handle continues the counts and the RX list.
+    EndWaitingForBridge();
+    if (m_choice->SerialNumber().empty()) {
+        FollowBridge();
+    }
+    m_counters.KeepOverruns(m_reader.Overruns());
+    StartReader();
+    m_btnWriteTx.EnableWindow(TRUE);
+    if (std::exchange(m_bSettingsChangedWhileStarting, false)) {
+        OnCbnSelchangeSettings();
+    }
+}
+
+// While the bridge is away a new setting is taken for when it returns, and a bridge chosen
+// in the list is the one awaited.
+void CTavrinDlg::TakeSettingsWhileWaiting() {
+    const int nDeviceBefore = m_nDeviceIndex;
+    UpdateData(TRUE);
+    if (m_nDeviceIndex != nDeviceBefore) {
+        m_choice = CBridgeChoice::AtPosition(m_nDeviceIndex);
+    }
+}
