@@ -4,6 +4,7 @@
 #include "tests/dialog/DialogCase.h"
 #include "tests/support/ExpectedRx.h"
 #include "tests/support/RandomBytes.h"
+#include "tests/support/TypedTxText.h"
 
 #include <ostream>
 
@@ -132,9 +133,39 @@ TEST_P(ReturnCaseTest, TheConnectionWaitsAndGoesOnWithTheSameSettings) {
 INSTANTIATE_TEST_SUITE_P(Returns, ReturnCaseTest, testing::ValuesIn(kReturnCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// How the user ends the wait.
+enum class EndWay { Stop, Close, TurnOff };
+
+// The rest of the text is not sent, and Write TX stays disabled until the bridge is back.
+TEST_F(CReconnectCase, AnUnplugDuringAWriteWaitsAsWell) {
+    CChildProcess& bridge = AttachBridge({"--pace", "--serial", "bridge0"});
+    m_driver.RunModal([&] {
+        ASSERT_NO_FATAL_FAILURE(TurnReconnectOn());
+        ASSERT_NO_FATAL_FAILURE(Start(bridge));
+        // 3000 bytes at 9600 baud take about three seconds on the wire.
+        m_driver.SetText(IDC_EDIT_TX, TypedTxText(RandomBytes(3000, 23)));
+        bool bWritingAtUnplug = false;
+        m_driver.After(std::chrono::milliseconds(300), [&] {
+            bWritingAtUnplug = !m_driver.IsEnabled(IDC_BTN_WRITETX);
+            m_bridges.Detach(0);
+        });
+        m_driver.Click(IDC_BTN_WRITETX); // returns once the write has ended
+        EXPECT_TRUE(bWritingAtUnplug);
+        EXPECT_TRUE(m_driver.PumpUntil([&] { return m_driver.Title() == kWaitingTitle; }));
+        EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Stop");
+        EXPECT_FALSE(m_driver.IsEnabled(IDC_BTN_WRITETX));
+        EXPECT_EQ(m_driver.Text(IDC_BTN_WRITETX), u"Write TX");
+        CChildProcess& returned = AttachBridge({"--pace", "--serial", "bridge0"});
+        EXPECT_TRUE(m_driver.PumpUntil([&] { return m_driver.IsEnabled(IDC_BTN_WRITETX); }))
+            << returned.Summary();
+        EXPECT_EQ(m_driver.Title(), kTitle);
+    });
+    EXPECT_TRUE(m_driver.MessageBoxes().empty());
+}
+
 struct EndCase {
     const char* name;
-    bool bClose; // Close, else Stop
+    EndWay way;
 };
 
 void PrintTo(const EndCase& endCase, std::ostream* pOut) {
@@ -150,23 +181,30 @@ TEST_P(EndCaseTest, TheWaitEndsAndTheBridgeIsNotLookedForAgain) {
         ASSERT_NO_FATAL_FAILURE(TurnReconnectOn());
         ASSERT_NO_FATAL_FAILURE(Start(bridge));
         ASSERT_NO_FATAL_FAILURE(UnplugAndWait(0));
-        if (GetParam().bClose) {
+        switch (GetParam().way) {
+        case EndWay::Close:
             m_driver.Close(CDialogDriver::CloseWay::CloseButton);
             EXPECT_FALSE(m_driver.IsOpen());
             return;
+        case EndWay::Stop:
+            m_driver.Click(IDC_BTN_START);
+            EXPECT_TRUE(ReconnectChecked()) << "the choice stays for the run";
+            break;
+        case EndWay::TurnOff:
+            m_driver.ChooseSystemMenuItem(IDM_RECONNECT);
+            EXPECT_FALSE(ReconnectChecked());
+            break;
         }
-        m_driver.Click(IDC_BTN_START);
         EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Start");
         EXPECT_FALSE(m_driver.IsEnabled(IDC_BTN_WRITETX));
         EXPECT_EQ(m_driver.Title(), kTitle);
-        EXPECT_TRUE(ReconnectChecked()) << "the choice stays for the run";
         CChildProcess& returned = AttachBridge({"--serial", "bridge0"});
         // Four periods of the look for a bridge.
         m_driver.Pump(std::chrono::seconds(1));
         EXPECT_EQ(returned.CountLines("open"), 0u) << returned.Summary();
         EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Start");
     });
-    if (GetParam().bClose) {
+    if (GetParam().way == EndWay::Close) {
         CChildProcess& returned = AttachBridge({"--serial", "bridge0"});
         m_driver.Pump(std::chrono::seconds(1));
         EXPECT_EQ(returned.CountLines("open"), 0u) << returned.Summary();
@@ -175,7 +213,9 @@ TEST_P(EndCaseTest, TheWaitEndsAndTheBridgeIsNotLookedForAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndCaseTest,
-                         testing::Values(EndCase{"ByStop", false}, EndCase{"ByClose", true}),
+                         testing::Values(EndCase{"ByStop", EndWay::Stop},
+                                         EndCase{"ByClose", EndWay::Close},
+                                         EndCase{"ByTurningItOff", EndWay::TurnOff}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
