@@ -17,7 +17,7 @@ constexpr char16_t kReconnect[] = u"Reconnect When the Bridge Returns";
 constexpr int kBaud57600 = 3;
 constexpr char kConfig57600[] = "config 57600 8N1";
 
-class CReconnectCase : public CDialogCase {
+class ReconnectCase : public CDialogCase {
 protected:
     // The item's check mark as the system menu shows it.
     bool ReconnectChecked() {
@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(CReconnectCase, IsOffAtFirstAndEachChoiceTurnsItOverForTheRun) {
+TEST_F(ReconnectCase, IsOffAtFirstAndEachChoiceTurnsItOverForTheRun) {
     m_driver.RunModal([&] {
         EXPECT_FALSE(ReconnectChecked());
         m_driver.ChooseSystemMenuItem(IDM_RECONNECT);
@@ -74,7 +74,7 @@ const ReturnCase kReturnCases[] = {
     {"ItsSerialNumberReturnsAtAnotherPosition", {"m", "z"}, 1, false, {"a", "z"}},
 };
 
-class ReturnCaseTest : public CReconnectCase, public testing::WithParamInterface<ReturnCase> {};
+class ReturnCaseTest : public ReconnectCase, public testing::WithParamInterface<ReturnCase> {};
 
 TEST_P(ReturnCaseTest, TheConnectionWaitsAndGoesOnWithTheSameSettings) {
     const ReturnCase& c = GetParam();
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Returns, ReturnCaseTest, testing::ValuesIn(kReturnCases
 enum class EndWay { Stop, Close, TurnOff };
 
 // The rest of the text is not sent, and Write TX stays disabled until the bridge is back.
-TEST_F(CReconnectCase, AnUnplugDuringAWriteWaitsAsWell) {
+TEST_F(ReconnectCase, AnUnplugDuringAWriteWaitsAsWell) {
     CChildProcess& bridge = AttachBridge({"--pace", "--serial", "bridge0"});
     m_driver.RunModal([&] {
         ASSERT_NO_FATAL_FAILURE(TurnReconnectOn());
@@ -172,7 +172,7 @@ void PrintTo(const EndCase& endCase, std::ostream* pOut) {
     *pOut << endCase.name;
 }
 
-class EndCaseTest : public CReconnectCase, public testing::WithParamInterface<EndCase> {};
+class EndCaseTest : public ReconnectCase, public testing::WithParamInterface<EndCase> {};
 
 // The wait ends at once, without a box; a bridge that returns later is not looked for.
 TEST_P(EndCaseTest, TheWaitEndsAndTheBridgeIsNotLookedForAgain) {
