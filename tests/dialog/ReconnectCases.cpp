@@ -4,7 +4,6 @@
 #include "tests/dialog/DialogCase.h"
 #include "tests/support/ExpectedRx.h"
 #include "tests/support/RandomBytes.h"
-#include "tests/support/TypedTxText.h"
 
 #include <ostream>
 
@@ -142,15 +141,7 @@ TEST_F(ReconnectCase, AnUnplugDuringAWriteWaitsAsWell) {
     m_driver.RunModal([&] {
         ASSERT_NO_FATAL_FAILURE(TurnReconnectOn());
         ASSERT_NO_FATAL_FAILURE(Start(bridge));
-        // 3000 bytes at 9600 baud take about three seconds on the wire.
-        m_driver.SetText(IDC_EDIT_TX, TypedTxText(RandomBytes(3000, 23)));
-        bool bWritingAtUnplug = false;
-        m_driver.After(std::chrono::milliseconds(300), [&] {
-            bWritingAtUnplug = !m_driver.IsEnabled(IDC_BTN_WRITETX);
-            m_bridges.Detach(0);
-        });
-        m_driver.Click(IDC_BTN_WRITETX); // returns once the write has ended
-        EXPECT_TRUE(bWritingAtUnplug);
+        ASSERT_NO_FATAL_FAILURE(UnplugDuringAWrite(0));
         EXPECT_TRUE(m_driver.PumpUntil([&] { return m_driver.Title() == kWaitingTitle; }));
         EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Stop");
         EXPECT_FALSE(m_driver.IsEnabled(IDC_BTN_WRITETX));

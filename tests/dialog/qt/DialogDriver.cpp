@@ -292,30 +292,31 @@ void CDialogDriver::ChooseRxMenuItem(int nCommand) {
     }
 }
 
-std::vector<CDialogDriver::MenuItem> CDialogDriver::RxMenuItems() {
-    std::vector<MenuItem> items;
+namespace {
+
+// The items of the menu that fnOpen opens, read once it shows; then Escape closes it.
+std::vector<CDialogDriver::MenuItem> ReadMenu(const std::function<void()>& fnOpen,
+                                              const char* pszWhich) {
+    std::vector<CDialogDriver::MenuItem> items;
     CMenuAnswer menu([&items](QMenu& shown) {
         items = ShownItems(shown);
         QTest::keyClick(&shown, Qt::Key_Escape);
     });
-    m_pImpl->RightClickRxList();
+    fnOpen();
     if (!menu.m_bShown) {
-        throw std::runtime_error("the RX list showed no context menu");
+        throw std::runtime_error(std::string("no menu showed: ") + pszWhich);
     }
     return items;
 }
 
+} // namespace
+
+std::vector<CDialogDriver::MenuItem> CDialogDriver::RxMenuItems() {
+    return ReadMenu([this] { m_pImpl->RightClickRxList(); }, "the RX list's");
+}
+
 std::vector<CDialogDriver::MenuItem> CDialogDriver::SystemMenuItems() {
-    std::vector<MenuItem> items;
-    CMenuAnswer menu([&items](QMenu& shown) {
-        items = ShownItems(shown);
-        QTest::keyClick(&shown, Qt::Key_Escape);
-    });
-    m_pImpl->RightClickDialog();
-    if (!menu.m_bShown) {
-        throw std::runtime_error("the dialog showed no system menu");
-    }
-    return items;
+    return ReadMenu([this] { m_pImpl->RightClickDialog(); }, "the system menu");
 }
 
 void CDialogDriver::ChooseSystemMenuItem(unsigned nCommand) {
