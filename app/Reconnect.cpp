@@ -76,12 +76,17 @@ void CTavrinDlg::OnReconnectTimer() {
     if (!m_bWaitingForBridge || m_bStarting) {
         return;
     }
-    m_bSettingsChangedWhileStarting = false;
+    bool bBack = false;
     {
         const CBusyScope starting(m_bStarting);
-        if (!m_choice->OpenAgain(m_library, m_connection) || !ConfigureBridge()) {
-            return; // not back yet, or not answering: looked for again
+        bBack = m_choice->OpenAgain(m_library, m_connection) && ConfigureBridge();
+    }
+    if (!bBack) {
+        // Not back yet, or not answering: looked for again, with a setting chosen meanwhile.
+        if (std::exchange(m_bSettingsChangedWhileStarting, false) && !IsEnding()) {
+            TakeSettingsWhileWaiting();
         }
+        return;
     }
     // Running again: the reader of the new handle continues the counts and the RX list.
     EndWaitingForBridge();

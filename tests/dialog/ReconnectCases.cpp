@@ -14,7 +14,7 @@ constexpr char16_t kWaitingTitle[] = u"Marovia Tavrin Demo - waiting for the bri
 constexpr char16_t kReconnect[] = u"Reconnect When the Bridge Returns";
 // 57600 baud, so that the same settings show apart from the bridge's first ones.
 constexpr int kBaud57600 = 3;
-constexpr char kConfig57600[] = "config 57600 8N1";
+constexpr int kBaud115200 = 4;
 
 class ReconnectCase : public CDialogCase {
 protected:
@@ -61,6 +61,8 @@ struct ReturnCase {
     bool bOnBeforeStart; // else it is turned on while the connection runs
     // Attached once the chosen one has gone; the last of them is the one that returns.
     std::vector<std::string> after;
+    int nBaudWhileAway; // chosen while the bridge is away; -1 for none
+    const char* expectedConfig;
 };
 
 void PrintTo(const ReturnCase& returnCase, std::ostream* pOut) {
@@ -68,14 +70,27 @@ void PrintTo(const ReturnCase& returnCase, std::ostream* pOut) {
 }
 
 const ReturnCase kReturnCases[] = {
-    {"TheBridgeReturnsWhereItWas", {"bridge0"}, 0, true, {"bridge0"}},
+    {"TheBridgeReturnsWhereItWas", {"bridge0"}, 0, true, {"bridge0"}, -1, "config 57600 8N1"},
     // It was second of two; it returns third, behind a bridge that took its place.
-    {"ItsSerialNumberReturnsAtAnotherPosition", {"m", "z"}, 1, false, {"a", "z"}},
+    {"ItsSerialNumberReturnsAtAnotherPosition",
+     {"m", "z"},
+     1,
+     false,
+     {"a", "z"},
+     -1,
+     "config 57600 8N1"},
+    {"ASettingChosenWhileItIsAwayIsSentWhenItReturns",
+     {"bridge0"},
+     0,
+     true,
+     {"bridge0"},
+     kBaud115200,
+     "config 115200 8N1"},
 };
 
 class ReturnCaseTest : public ReconnectCase, public testing::WithParamInterface<ReturnCase> {};
 
-TEST_P(ReturnCaseTest, TheConnectionWaitsAndGoesOnWithTheSameSettings) {
+TEST_P(ReturnCaseTest, TheConnectionWaitsAndGoesOnWithTheSettingsShown) {
     const ReturnCase& c = GetParam();
     for (const std::string& strSerial : c.before) {
         AttachBridge({"--serial", strSerial});
@@ -101,6 +116,10 @@ TEST_P(ReturnCaseTest, TheConnectionWaitsAndGoesOnWithTheSameSettings) {
             ASSERT_NO_FATAL_FAILURE(Receive(farEnd, sentBefore));
         }
         ASSERT_NO_FATAL_FAILURE(UnplugAndWait(c.nChosen));
+        if (c.nBaudWhileAway >= 0) {
+            m_driver.ChooseComboItem(IDC_COMBO_BAUD, c.nBaudWhileAway);
+            EXPECT_EQ(m_driver.Title(), kWaitingTitle);
+        }
         for (const std::string& strSerial : c.after) {
             AttachBridge({"--serial", strSerial});
         }
@@ -109,11 +128,11 @@ TEST_P(ReturnCaseTest, TheConnectionWaitsAndGoesOnWithTheSameSettings) {
             << returned.Summary();
         EXPECT_EQ(m_driver.Title(), kTitle);
         EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Stop");
-        EXPECT_EQ(returned.CountLines(kConfig57600), 1u) << returned.Summary();
+        EXPECT_EQ(returned.CountLines(c.expectedConfig), 1u) << returned.Summary();
         // No other bridge was taken for it.
         for (std::size_t i = 0; i < nReturned; ++i) {
             if (i != c.nChosen) {
-                EXPECT_EQ(m_bridges.Bridge(i).CountLines(kConfig57600), 0u)
+                EXPECT_EQ(m_bridges.Bridge(i).CountLines(c.expectedConfig), 0u)
                     << m_bridges.Bridge(i).Summary();
             }
         }
