@@ -7,12 +7,15 @@
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
 
+#include <optional>
 #include <utility>
 
 void CTavrinDlg::OnBnClickedStart() {
     // A start waits for the bridge to take its settings, dispatching messages meanwhile:
-    // a second press then must not close the handles the first is configuring.
-    if (m_bStarting) {
+    // a second press then must not close the handles the first is configuring. A bridge
+    // that is looked for again is configured on handles of the attempt's own, and Stop ends
+    // the wait at once.
+    if (m_bStarting && !m_bWaitingForBridge) {
         return;
     }
     UpdateData(TRUE);
@@ -21,7 +24,10 @@ void CTavrinDlg::OnBnClickedStart() {
     } else {
         m_bSettingsChangedWhileStarting = false;
         StartConnection();
-        FollowBridge();
+        // Turned on while the start configured the bridge.
+        if (!m_choice) {
+            FollowBridge();
+        }
         // A setting chosen while the bridge took the earlier ones is sent now.
         if (std::exchange(m_bSettingsChangedWhileStarting, false)) {
             OnCbnSelchangeSettings();
@@ -61,9 +67,25 @@ void CTavrinDlg::StartConnection() {
         AfxMessageBox(LoadString(IDS_OPEN_BRIDGE_FAILED), MB_OK, 0);
         return;
     }
-    // 4. A bridge that did not take the settings is not running at the settings shown: the
-    // start fails as a failed open does.
-    if (!ConfigureBridge()) {
+    // 4. The UART settings. A bridge that does not answer keeps the call for seconds (a
+    // control transfer's timeout), so it runs on a worker while the window goes on
+    // answering. A bridge that did not take them is not running at the settings shown:
+    // the start fails as a failed open does. While reconnecting is on, the worker also
+    // notes the bridge (asking each attached bridge its serial number), before a reader
+    // exists that could find it gone.
+    const UartConfigReport report =
+        BuildUartConfigReport(m_nBaudIndex, m_nStopBitsIndex, m_nParityIndex);
+    const bool bFollow = m_bReconnect;
+    std::optional<CBridgeChoice> followed;
+    bool bConfigured = false;
+    RunPumpingMessages([&] {
+        bConfigured = m_connection.Configure(report);
+        if (bConfigured && bFollow) {
+            followed = CBridgeChoice::Of(m_library, m_connection, m_nDeviceIndex);
+        }
+    });
+    if (!bConfigured || IsEnding()) {
+        m_connection.Close();
         if (!IsEnding()) {
             AfxMessageBox(LoadString(IDS_OPEN_BRIDGE_FAILED), MB_OK, 0);
         }
@@ -72,28 +94,12 @@ void CTavrinDlg::StartConnection() {
     // 5. Before the reader exists, which reads for this connection.
     m_bRunning = TRUE;
     // 6.
-    m_choice.reset();
+    m_choice = followed;
     StartCounting();
     StartReader();
     // 7.
     m_btnStart.SetWindowText(LoadString(IDS_STOP));
     m_btnWriteTx.EnableWindow(TRUE);
-}
-
-// Sends the UART settings on the open connection; false, with the connection closed, when
-// the bridge did not take them or the window is closing. A bridge that does not answer
-// keeps the call for seconds (a control transfer's timeout), so it runs on a worker while
-// the window goes on answering.
-bool CTavrinDlg::ConfigureBridge() {
-    const UartConfigReport report =
-        BuildUartConfigReport(m_nBaudIndex, m_nStopBitsIndex, m_nParityIndex);
-    bool bConfigured = false;
-    RunPumpingMessages([&] { bConfigured = m_connection.Configure(report); });
-    if (!bConfigured || IsEnding()) {
-        m_connection.Close();
-        return false;
-    }
-    return true;
 }
 
 void CTavrinDlg::OnCbnSelchangeSettings() {

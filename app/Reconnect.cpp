@@ -1,6 +1,9 @@
 #include "app/TavrinDlg.h"
 
+#include "bridge/UartConfigReport.h"
+
 #include "platform/BusyScope.h"
+#include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "platform/Timer.h"
 
@@ -8,8 +11,9 @@
 
 namespace {
 // How often the library's walk is looked at while the connection waits for its bridge: a
-// walk opens and closes each attached bridge once, which takes well under a millisecond,
-// and a bridge that returns is running again within about this long.
+// walk opens and closes each attached bridge once and asks its serial number, well under a
+// millisecond for bridges that answer, and a bridge that returns is running again within
+// about this long.
 constexpr UINT kReconnectMs = 250;
 } // namespace
 
@@ -36,9 +40,10 @@ void CTavrinDlg::OnReconnectCommand() {
 }
 
 // Notes which bridge the running connection is on while it can still be asked: by serial
-// number when it has one of its own, else by position. Not while a start configures a
-// bridge on a worker: the library's entry points are called from one thread at a time, and
-// the start notes it itself once it has run.
+// number when it has one of its own, else by position. A start with reconnecting on notes
+// it on its worker; this serves when it is turned on while a connection runs. Not while a
+// start configures a bridge on a worker: the library's entry points are called from one
+// thread at a time.
 void CTavrinDlg::FollowBridge() {
     if (!m_bReconnect || !m_bRunning || m_bStarting || !m_connection.IsOpen()) {
         return;
@@ -70,16 +75,29 @@ void CTavrinDlg::EndWaitingForBridge() {
     SetWindowText(m_strTitleBeforeWaiting);
 }
 
-// The bridge is looked for on the UI thread, as every entry point of the library is
-// called; it opens again with the settings the controls show now.
+// The bridge opens again with the settings last taken from the controls. Looking for it
+// asks each attached bridge its serial number, and the bridge found takes its settings: a
+// bridge that hangs keeps either for seconds, so both run on a worker while the window
+// answers, on a connection of the attempt's own that the dialog's takes over once it is
+// configured. Nothing else calls the library meanwhile (m_bStarting).
 void CTavrinDlg::OnReconnectTimer() {
     if (!m_bWaitingForBridge || m_bStarting) {
         return;
     }
+    const UartConfigReport report =
+        BuildUartConfigReport(m_nBaudIndex, m_nStopBitsIndex, m_nParityIndex);
+    const CBridgeChoice choice = *m_choice;
+    CBridgeConnection attempt(m_library);
     bool bBack = false;
     {
         const CBusyScope starting(m_bStarting);
-        bBack = m_choice->OpenAgain(m_library, m_connection) && ConfigureBridge();
+        RunPumpingMessages(
+            [&] { bBack = choice.OpenAgain(m_library, attempt) && attempt.Configure(report); });
+    }
+    if (IsEnding() || !m_bWaitingForBridge) {
+        // Closing, or stopped meanwhile: the attempt's handles close with it.
+        m_bSettingsChangedWhileStarting = false;
+        return;
     }
     if (!bBack) {
         // Not back yet, or not answering: looked for again, with a setting chosen meanwhile.
@@ -89,10 +107,8 @@ void CTavrinDlg::OnReconnectTimer() {
         return;
     }
     // Running again: the reader of the new handle continues the counts and the RX list.
+    m_connection.TakeOver(attempt);
     EndWaitingForBridge();
-    if (m_choice->SerialNumber().empty()) {
-        FollowBridge();
-    }
     m_counters.KeepOverruns(m_reader.Overruns());
     StartReader();
     m_btnWriteTx.EnableWindow(TRUE);

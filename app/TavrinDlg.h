@@ -75,7 +75,6 @@ private:
     void StopConnection();
     // Ends the reader and a Write TX under way, then closes both handles.
     void CloseConnection();
-    bool ConfigureBridge();
     void StartReader();
     void StopReader();
     // Applies every queued input report to the RX list.

@@ -3,6 +3,7 @@
 // serial number wherever it is then; Stop or Close ends the wait.
 #include "tests/dialog/DialogCase.h"
 #include "tests/support/ExpectedRx.h"
+#include "tests/support/HeldProcess.h"
 #include "tests/support/RandomBytes.h"
 
 #include <ostream>
@@ -227,5 +228,40 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndCaseTest,
                                          EndCase{"ByClose", EndWay::Close},
                                          EndCase{"ByTurningItOff", EndWay::TurnOff}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Looking for the bridge asks every attached bridge its serial number, and one that hangs
+// holds each look for the library's two seconds: the window answers meanwhile, and Stop
+// ends the wait at once.
+TEST_F(ReconnectCase, ABridgeThatHangsHoldsNeitherTheWindowNorStop) {
+    CChildProcess& bridge = AttachBridge({"--serial", "bridge0"});
+    CChildProcess& hanging = AttachBridge({"--serial", "hanging"});
+    using Clock = std::chrono::steady_clock;
+    // Well inside the first look, which starts a quarter of a second after the unplug.
+    constexpr std::chrono::milliseconds kStopAfter{1000};
+    m_driver.RunModal([&] {
+        ASSERT_NO_FATAL_FAILURE(TurnReconnectOn());
+        ASSERT_NO_FATAL_FAILURE(Start(bridge));
+        const CHeldProcess held(hanging.Pid());
+        ASSERT_NO_FATAL_FAILURE(UnplugAndWait(0));
+        const Clock::time_point due = Clock::now() + kStopAfter;
+        Clock::duration late{};
+        std::u16string strButton;
+        std::u16string strTitle;
+        bool bStopped = false;
+        m_driver.After(kStopAfter, [&] {
+            late = Clock::now() - due;
+            m_driver.Click(IDC_BTN_START);
+            strButton = m_driver.Text(IDC_BTN_START);
+            strTitle = m_driver.Title();
+            bStopped = true;
+        });
+        EXPECT_TRUE(m_driver.PumpUntil([&] { return bStopped; }));
+        EXPECT_LT(late, std::chrono::milliseconds(1000)) << "the window waited for the bridge";
+        EXPECT_EQ(strButton, u"Start");
+        EXPECT_EQ(strTitle, kTitle);
+        EXPECT_FALSE(m_driver.IsEnabled(IDC_BTN_WRITETX));
+    });
+    EXPECT_TRUE(m_driver.MessageBoxes().empty());
+}
 
 } // namespace
