@@ -76,12 +76,13 @@ void CTavrinDlg::StartConnection() {
     const UartConfigReport report =
         BuildUartConfigReport(m_nBaudIndex, m_nStopBitsIndex, m_nParityIndex);
     const bool bFollow = m_bReconnect;
+    const int nPosition = m_nDeviceIndex;
     std::optional<CBridgeChoice> followed;
     bool bConfigured = false;
     RunPumpingMessages([&] {
         bConfigured = m_connection.Configure(report);
         if (bConfigured && bFollow) {
-            followed = CBridgeChoice::Of(m_library, m_connection, m_nDeviceIndex);
+            followed = CBridgeChoice::Of(m_library, m_connection, nPosition);
         }
     });
     if (!bConfigured || IsEnding()) {

@@ -101,7 +101,7 @@ void CTavrinDlg::OnReconnectTimer() {
     }
     if (!bBack) {
         // Not back yet, or not answering: looked for again, with a setting chosen meanwhile.
-        if (std::exchange(m_bSettingsChangedWhileStarting, false) && !IsEnding()) {
+        if (std::exchange(m_bSettingsChangedWhileStarting, false)) {
             TakeSettingsWhileWaiting();
         }
         return;

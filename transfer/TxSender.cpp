@@ -15,7 +15,6 @@ namespace {
 // A long text shows how far it has got once it has taken this long.
 constexpr std::chrono::milliseconds kProgressAfter{500};
 
-// What a finished write means for the text.
 // The payload bytes of the reports, as the bridge takes them: at most 31 a report.
 std::uint64_t PayloadBytes(std::span<const DataReport> reports) {
     std::uint64_t nBytes = 0;
@@ -24,6 +23,8 @@ std::uint64_t PayloadBytes(std::span<const DataReport> reports) {
     }
     return nBytes;
 }
+
+// What a finished write means for the text.
 
 CTxSender::Result ResultOf(CReportWriter::Status status) {
     switch (status) {
