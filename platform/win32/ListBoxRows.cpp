@@ -227,6 +227,9 @@ LRESULT CALLBACK CListBoxRows::ListProc(HWND hWnd, UINT message, WPARAM wParam, 
 }
 
 void CListBoxRows::ShowMenu(int x, int y) {
+    if (m_fnMenuOpening) {
+        m_fnMenuOpening();
+    }
     if (m_menu.empty()) {
         return;
     }
@@ -253,7 +256,8 @@ void CListBoxRows::ShowMenu(int x, int y) {
         if ((item.flags & MF_SEPARATOR) != 0) {
             ::AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
         } else {
-            ::AppendMenuW(menu.Get(), MF_STRING, item.id, Wide(item.text));
+            ::AppendMenuW(menu.Get(), MF_STRING | (item.flags & (MF_GRAYED | MF_DISABLED)), item.id,
+                          Wide(item.text));
         }
     }
     const UINT_PTR chosen = static_cast<UINT_PTR>(::TrackPopupMenu(
@@ -290,7 +294,8 @@ bool CListBoxRows::RunShortcut(WPARAM key) {
         return false;
     }
     for (const CMenu::Item& item : m_menu) {
-        if ((item.flags & MF_SEPARATOR) == 0 && CtrlShortcutKey(item.text) == key) {
+        if ((item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) == 0 &&
+            CtrlShortcutKey(item.text) == key) {
             SendCommand(item.id);
             return true;
         }

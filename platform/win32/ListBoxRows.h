@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 // The rows of an owner-drawn list box without data of its own (LBS_OWNERDRAWFIXED |
@@ -23,6 +24,8 @@ public:
 
     CLineStore& Lines() { return m_lines; }
     void SetMenu(std::vector<CMenu::Item> items) { m_menu = std::move(items); }
+    // Called just before the menu shows; it may set the menu anew.
+    void SetMenuOpening(std::function<void()> fnOpening) { m_fnMenuOpening = std::move(fnOpening); }
 
     // Changes of the lines and of the selection reach the list box together, once the
     // thread dispatches its messages again: telling it the number of lines or a selection
@@ -67,6 +70,7 @@ private:
     WNDPROC m_pfnListProc = nullptr;
     CLineStore m_lines;
     std::vector<CMenu::Item> m_menu;
+    std::function<void()> m_fnMenuOpening;
     // Changes not given to the list box yet; the selection they leave, and whether it is
     // to be shown.
     bool m_bPending = false;

@@ -2,8 +2,6 @@
 // user is told, whether the dialog was idle or writing.
 #include "tests/dialog/DialogCase.h"
 #include "tests/dialog/UnplugMoments.h"
-#include "tests/support/RandomBytes.h"
-#include "tests/support/TypedTxText.h"
 
 namespace {
 
@@ -14,15 +12,7 @@ TEST_P(UnplugCaseTest, TheConnectionEndsAndTheUserIsTold) {
     m_driver.RunModal([&] {
         ASSERT_NO_FATAL_FAILURE(Start(bridge));
         if (GetParam().bWriting) {
-            // 3000 bytes at 9600 baud take about three seconds on the wire.
-            m_driver.SetText(IDC_EDIT_TX, TypedTxText(RandomBytes(3000, 13)));
-            bool bWritingAtUnplug = false;
-            m_driver.After(std::chrono::milliseconds(300), [&] {
-                bWritingAtUnplug = !m_driver.IsEnabled(IDC_BTN_WRITETX);
-                m_bridges.Detach(0);
-            });
-            m_driver.Click(IDC_BTN_WRITETX); // returns once the write has ended
-            EXPECT_TRUE(bWritingAtUnplug);
+            UnplugDuringAWrite(0);
         } else {
             m_bridges.Detach(0);
         }
