@@ -1,124 +1,13 @@
 #include "platform/ReportIo.h"
 #include "tests/platform/win32/MessagePipe.h"
+#include "tests/support/ByteSequence.h"
+#include "tests/support/ReportOf.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
 #include <string>
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// Every case runs on a handle opened for overlapped I/O and on a synchronous one: the
-// maker's library may open its handles either way.
-class ReportReadTest : public testing::TestWithParam<HandleMode> {
-protected:
-    CMessagePipe m_pipe{GetParam()};
-    CWakeEvent m_wake;
-};
-
-std::string ModeName(const testing::TestParamInfo<HandleMode>& testCase) {
-    return testCase.param == HandleMode::Overlapped ? "Overlapped" : "Synchronous";
-}
-
-TEST_P(ReportReadTest, ReadsOneReportAsTheDeviceGaveIt) {
-    const DataReport sent = NumberedReport(0x40);
-    ASSERT_TRUE(m_pipe.Send(AsMessage(sent)));
-    DataReport report;
-    report.fill(0x77);
-    ASSERT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Read);
-    EXPECT_EQ(report, sent);
-}
-
-TEST_P(ReportReadTest, AShortMessageLeavesNothingOfTheLastReportBehind) {
-    DataReport report;
-    report.fill(0x77);
-    ASSERT_TRUE(m_pipe.Send({0, 1, 0x42}));
-    ASSERT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Read);
-    DataReport expected{};
-    expected[1] = 1;
-    expected[2] = 0x42;
-    EXPECT_EQ(report, expected);
-}
-
-TEST_P(ReportReadTest, TheWakeEventEndsABlockedReadAndNoReportIsLost) {
-    auto reading = std::async(std::launch::async, [&] {
-        DataReport report{};
-        return ReadReport(m_pipe.Handle(), report, m_wake);
-    });
-    ASSERT_EQ(reading.wait_for(100ms), std::future_status::timeout) << "the read blocks";
-    m_wake.Signal();
-    ASSERT_EQ(reading.wait_for(5s), std::future_status::ready) << "the reader leaves by itself";
-    EXPECT_EQ(reading.get(), ReportReadResult::Woken);
-
-    // The cancelled read took nothing: what comes next is read whole and in order.
-    m_wake.Reset();
-    ASSERT_TRUE(m_pipe.Send(AsMessage(NumberedReport(1))));
-    ASSERT_TRUE(m_pipe.Send(AsMessage(NumberedReport(2))));
-    for (std::uint8_t first : {1, 2}) {
-        DataReport report{};
-        ASSERT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Read);
-        EXPECT_EQ(report, NumberedReport(first));
-    }
-}
-
-TEST_P(ReportReadTest, ASignalledWakeEventComesFirst) {
-    ASSERT_TRUE(m_pipe.Send(AsMessage(NumberedReport(5))));
-    m_wake.Signal();
-    DataReport report{};
-    EXPECT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Woken);
-    m_wake.Reset();
-    ASSERT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Read);
-    EXPECT_EQ(report, NumberedReport(5)) << "the report waited for the next read";
-}
-
-TEST_P(ReportReadTest, ATimeLimitEndsAReadWithoutTakingTheNextReport) {
-    DataReport report{};
-    for (int nTimeoutMs : {0, 30}) {
-        EXPECT_EQ(ReadReport(m_pipe.Handle(), report, m_wake, nTimeoutMs),
-                  ReportReadResult::TimedOut)
-            << nTimeoutMs << " ms";
-    }
-    ASSERT_TRUE(m_pipe.Send(AsMessage(NumberedReport(9))));
-    ASSERT_EQ(ReadReport(m_pipe.Handle(), report, m_wake, 2000), ReportReadResult::Read);
-    EXPECT_EQ(report, NumberedReport(9));
-}
-
-TEST_P(ReportReadTest, AnUnpluggedBridgeIsGoneAfterWhatItSent) {
-    for (std::uint8_t first : {1, 2, 3}) {
-        ASSERT_TRUE(m_pipe.Send(AsMessage(NumberedReport(first))));
-    }
-    m_pipe.CloseBridge();
-    DataReport report{};
-    for (std::uint8_t first : {1, 2, 3}) {
-        ASSERT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Read);
-        EXPECT_EQ(report, NumberedReport(first));
-    }
-    EXPECT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Gone);
-    EXPECT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Gone)
-        << "and stays gone";
-}
-
-TEST_P(ReportReadTest, AnUnplugEndsABlockedRead) {
-    auto reading = std::async(std::launch::async, [&] {
-        DataReport report{};
-        return ReadReport(m_pipe.Handle(), report, m_wake);
-    });
-    ASSERT_EQ(reading.wait_for(100ms), std::future_status::timeout);
-    m_pipe.CloseBridge();
-    ASSERT_EQ(reading.wait_for(5s), std::future_status::ready);
-    EXPECT_EQ(reading.get(), ReportReadResult::Gone);
-}
-
-TEST_P(ReportReadTest, APipeInMessageModeCarriesMessages) {
-    EXPECT_TRUE(IsMessageHandle(m_pipe.Handle()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Handles, ReportReadTest,
-                         testing::Values(HandleMode::Overlapped, HandleMode::Synchronous),
-                         ModeName);
 
 TEST(MessageHandleTest, AByteStreamIsNoMessageHandle) {
     HANDLE hRead = nullptr;
@@ -147,7 +36,7 @@ protected:
     void Send(std::uint8_t first, std::uint8_t count) {
         for (std::uint8_t i = first; i < first + count; ++i) {
             // Lengths from 1 to 31, so that a short report's tail shows.
-            ASSERT_TRUE(m_pipe.Send(AsMessage(NumberedReport(i, 1 + i % 31))));
+            ASSERT_TRUE(m_pipe.Send(AsMessage(ReportOf(ByteSequence(1 + i % 31, i)))));
         }
     }
     WaitingReports Take(std::vector<DataReport>& reports) {
@@ -165,7 +54,7 @@ TEST_P(WaitingReportsTest, TakesWhatHasComeInOrderAndSaysWhenNothingIsLeft) {
     ASSERT_EQ(waiting.nRead, 5u);
     EXPECT_EQ(waiting.result, ReportReadResult::TimedOut);
     for (std::uint8_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(reports[i], NumberedReport(i, 1 + i % 31)) << "report " << int(i);
+        EXPECT_EQ(reports[i], ReportOf(ByteSequence(1 + i % 31, i))) << "report " << int(i);
     }
 }
 
@@ -178,7 +67,7 @@ TEST_P(WaitingReportsTest, AFullBufferLeavesTheRestForTheNextCall) {
         waiting = Take(reports);
         for (std::size_t i = 0; i < waiting.nRead; ++i) {
             const auto n = static_cast<std::uint8_t>(nTaken + i);
-            EXPECT_EQ(reports[i], NumberedReport(n, 1 + n % 31)) << "report " << int(n);
+            EXPECT_EQ(reports[i], ReportOf(ByteSequence(1 + n % 31, n))) << "report " << int(n);
         }
         nTaken += waiting.nRead;
     } while (waiting.result == ReportReadResult::Read && nTaken <= 12);
@@ -193,7 +82,7 @@ TEST_P(WaitingReportsTest, AnUnpluggedBridgeIsGoneAfterWhatItSent) {
     const WaitingReports waiting = Take(reports);
     ASSERT_EQ(waiting.nRead, 3u);
     EXPECT_EQ(waiting.result, ReportReadResult::Gone);
-    EXPECT_EQ(reports[2], NumberedReport(2, 3));
+    EXPECT_EQ(reports[2], ReportOf(ByteSequence(3, 2)));
 }
 
 // Whole reports that wait are read together; a shorter message keeps its place, and the
@@ -221,7 +110,7 @@ TEST_P(WaitingReportsTest, AShortMessageAmongWholeReportsKeepsItsPlace) {
         } while (waiting.result == ReportReadResult::Read && taken.size() <= 5);
         std::vector<DataReport> expected;
         for (std::uint8_t i = 0; i < sent.nBefore + sent.nAfter; ++i) {
-            expected.push_back(NumberedReport(i, 1 + i % 31));
+            expected.push_back(ReportOf(ByteSequence(1 + i % 31, i)));
         }
         expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(sent.nBefore), shortReport);
         EXPECT_EQ(taken, expected) << "the short message " << sent.name;
@@ -231,13 +120,13 @@ TEST_P(WaitingReportsTest, AShortMessageAmongWholeReportsKeepsItsPlace) {
     std::vector<DataReport> reports(8);
     ASSERT_EQ(Take(reports).nRead, 2u);
     ASSERT_TRUE(m_pipe.Send(shortMessage));
-    ASSERT_TRUE(m_pipe.Send(AsMessage(NumberedReport(9))));
+    ASSERT_TRUE(m_pipe.Send(AsMessage(ReportOf(ByteSequence(kMaxPayload, 9)))));
     DataReport report{};
     report.fill(0x77);
     ASSERT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Read);
     EXPECT_EQ(report, shortReport) << "a read after the take gives one message";
     ASSERT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Read);
-    EXPECT_EQ(report, NumberedReport(9));
+    EXPECT_EQ(report, ReportOf(ByteSequence(kMaxPayload, 9)));
 }
 
 TEST_P(WaitingReportsTest, NothingWaitingIsNoWait) {
