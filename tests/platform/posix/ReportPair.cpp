@@ -1,6 +1,8 @@
 #include "tests/platform/ReportPair.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <system_error>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,7 +14,7 @@ struct CReportPair::Ends {
 
 CReportPair::CReportPair(const std::string&, bool bHoldsLittle) : m_pEnds(new Ends) {
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, m_pEnds->fds) != 0) {
-        return;
+        throw std::system_error(errno, std::generic_category(), "socketpair");
     }
     if (bHoldsLittle) {
         // The kernel raises this to its least, which holds a few reports.
