@@ -195,28 +195,34 @@ TEST_P(ReportWriterTest, AGoneBridgeFailsTheWriteWithoutASignal) {
     EXPECT_EQ(WaitFor(writer, count), CReportWriter::Status::Gone);
 }
 
-TEST_P(ReportWriterTest, CancelEndsAWriteToAFarEndThatStoppedReading) {
-    CReportPair pair(GetParam(), true);
-    CReportWriter writer;
-    ASSERT_EQ(WriteUntilAWriteWaits(writer, pair), CReportWriter::Status::InProgress)
-        << "the far end never filled";
-    DWORD count = 0;
-    writer.Cancel();
-    EXPECT_EQ(writer.Poll(count), CReportWriter::Status::Cancelled);
-    writer.Start(pair.Handle(), NumberedReport(1));
-    EXPECT_EQ(WaitFor(writer, count), CReportWriter::Status::Cancelled) << "later writes too";
-}
-
-TEST_P(ReportWriterTest, AnUnplugEndsAWriteThatWaits) {
-    CReportPair pair(GetParam(), true);
-    CReportWriter writer;
-    ASSERT_EQ(WriteUntilAWriteWaits(writer, pair), CReportWriter::Status::InProgress)
-        << "the far end never filled";
-    DWORD count = 0;
-    pair.CloseBridge();
-    EXPECT_EQ(WaitFor(writer, count), CReportWriter::Status::Gone);
-}
-
 INSTANTIATE_TEST_SUITE_P(Handles, ReportWriterTest, testing::ValuesIn(ReportPairKinds()), KindName);
+
+// A write that waits for room at a far end that holds little and reads nothing.
+class WaitingWriteTest : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(WriteUntilAWriteWaits(m_writer, m_pair), CReportWriter::Status::InProgress)
+            << "the far end never filled";
+    }
+
+    CReportPair m_pair{GetParam(), true};
+    CReportWriter m_writer;
+};
+
+TEST_P(WaitingWriteTest, CancelEndsAWriteToAFarEndThatStoppedReading) {
+    DWORD count = 0;
+    m_writer.Cancel();
+    EXPECT_EQ(m_writer.Poll(count), CReportWriter::Status::Cancelled);
+    m_writer.Start(m_pair.Handle(), NumberedReport(1));
+    EXPECT_EQ(WaitFor(m_writer, count), CReportWriter::Status::Cancelled) << "later writes too";
+}
+
+TEST_P(WaitingWriteTest, AnUnplugEndsAWriteThatWaits) {
+    DWORD count = 0;
+    m_pair.CloseBridge();
+    EXPECT_EQ(WaitFor(m_writer, count), CReportWriter::Status::Gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, WaitingWriteTest, testing::ValuesIn(ReportPairKinds()), KindName);
 
 } // namespace
