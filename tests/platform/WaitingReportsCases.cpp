@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,15 @@ struct WaitingCase {
     bool bShortReports;
 };
 
+std::string NameOf(const WaitingCase& c) {
+    return c.kind + (c.bMessages ? "AsMessages" : "OneAtATime") +
+           (c.bShortReports ? "ShortReports" : "WholeReports");
+}
+
+void PrintTo(const WaitingCase& c, std::ostream* os) {
+    *os << NameOf(c);
+}
+
 std::vector<WaitingCase> WaitingCases(std::initializer_list<bool> shortReports) {
     std::vector<WaitingCase> cases;
     for (const std::string& kind : ReportPairKinds()) {
@@ -35,9 +47,7 @@ std::vector<WaitingCase> WaitingCases(std::initializer_list<bool> shortReports) 
 }
 
 std::string WaitingCaseName(const testing::TestParamInfo<WaitingCase>& testCase) {
-    const WaitingCase& c = testCase.param;
-    return c.kind + (c.bMessages ? "AsMessages" : "OneAtATime") +
-           (c.bShortReports ? "ShortReports" : "WholeReports");
+    return NameOf(testCase.param);
 }
 
 class WaitingReportsTest : public testing::TestWithParam<WaitingCase> {
