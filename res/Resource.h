@@ -45,11 +45,20 @@ inline constexpr int IDS_RX_OVERRUN_TRACE = 251;
 inline constexpr int IDS_LOAD_DLL_REASON = 252;
 inline constexpr int IDS_LOAD_ERROR_CODE = 253;
 inline constexpr int IDS_LOAD_ERROR_MACHINES = 254;
+// A recording of what is received into a file.
+inline constexpr int IDS_RX_RECORD = 260;
+inline constexpr int IDS_RX_STOP_RECORDING = 261;
+inline constexpr int IDS_RECORD_FILE_FILTER = 262;
+inline constexpr int IDS_RECORD_CREATE_FAILED = 263;
+inline constexpr int IDS_RECORD_WRITE_FAILED = 264;
+inline constexpr int IDS_RECORD_NO_THREAD = 265;
 
 // Commands of the RX list's context menu.
 inline constexpr int ID_RX_COPY = 32771;
 inline constexpr int ID_RX_COPY_ALL = 32772;
 inline constexpr int ID_RX_SAVE_AS = 32773;
+inline constexpr int ID_RX_RECORD = 32780;
+inline constexpr int ID_RX_STOP_RECORDING = 32781;
 
 inline constexpr int IDC_COMBO_BAUD = 1000;
 inline constexpr int IDC_COMBO_STOPBITS = 1001;
@@ -72,3 +81,6 @@ inline constexpr unsigned WM_BRIDGEGONE = 0x0408;
 // Private window message posted by the reader when it has queued input reports and the
 // dialog waits to be told.
 inline constexpr unsigned WM_RXQUEUED = 0x0409;
+// Private window message posted by a recording whose file could not be written; wParam
+// holds the recording's number, lParam the system's error.
+inline constexpr unsigned WM_RECORDFAILED = 0x0410;
