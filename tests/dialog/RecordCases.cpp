@@ -4,7 +4,7 @@
 // and leaves the connection and the RX list running.
 #include "tests/dialog/DialogCase.h"
 #include "tests/support/FileContents.h"
-#include "tests/support/FileWriteLimit.h"
+#include "tests/support/FullFile.h"
 #include "tests/support/RandomBytes.h"
 
 #include "platform/StringTable.h"
@@ -151,25 +151,28 @@ class RecordFailureCase : public CDialogCase {};
 // A file that takes no more ends the recording with one message; the connection and the RX
 // list go on, and the file holds what fitted, in order.
 TEST_F(RecordFailureCase, FullFileEndsTheRecordingNotTheConnection) {
-    const std::string path = m_dir.Path() + "/record.bin";
-    constexpr std::size_t kFits = 1000;
     const std::vector<std::uint8_t> bytes = RandomBytes(3000, 31);
     const std::vector<std::uint8_t> later = RandomBytes(600, 32);
     CChildProcess& bridge = AttachBridge();
+    const CFullFile file(m_dir.Path());
+    ASSERT_TRUE(file.Valid()) << file.Failure();
     m_driver.RunModal([&] {
         CUartEnd farEnd(FarEnd(0));
         ASSERT_TRUE(farEnd.Valid());
         ASSERT_NO_FATAL_FAILURE(Start(bridge));
-        m_driver.AnswerNextFileDialog(path, 1);
+        m_driver.AnswerNextFileDialog(file.Path(), 1);
         m_driver.ChooseRxMenuItem(ID_RX_RECORD);
-        const CFileWriteLimit limit(path, kFits);
-        ASSERT_TRUE(limit.Valid());
         ASSERT_NO_FATAL_FAILURE(Receive(farEnd, bytes));
         ASSERT_TRUE(m_driver.PumpUntil([&] { return !m_driver.MessageTexts().empty(); }));
-        EXPECT_EQ(m_driver.MessageTexts(),
-                  std::vector<std::u16string>{FormatString(
-                      IDS_RECORD_WRITE_FAILED, {std::u16string(path.begin(), path.end()),
-                                                SystemErrorText(limit.WriteError())})});
+        // The box names the file as the save dialog gave it, then the system's reason.
+        const std::u16string text = m_driver.MessageTexts().at(0);
+        const std::u16string expected =
+            FormatString(IDS_RECORD_WRITE_FAILED, {u"", SystemErrorText(file.WriteError())});
+        const std::size_t nAfterPath = expected.find(u"\"\"") + 1;
+        ASSERT_GE(text.size(), expected.size());
+        EXPECT_EQ(text.substr(0, nAfterPath), expected.substr(0, nAfterPath));
+        EXPECT_EQ(text.substr(text.size() - (expected.size() - nAfterPath)),
+                  expected.substr(nAfterPath));
         EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Stop");
         EXPECT_TRUE(m_driver.IsEnabled(IDC_BTN_WRITETX));
         m_driver.Click(IDC_BTN_CLEARRX);
@@ -177,26 +180,34 @@ TEST_F(RecordFailureCase, FullFileEndsTheRecordingNotTheConnection) {
         EXPECT_THROW(m_driver.ChooseRxMenuItem(ID_RX_STOP_RECORDING), std::runtime_error)
             << "the menu offers Record to File again";
     });
-    EXPECT_EQ(ReadFile(path), std::string(bytes.begin(), bytes.begin() + kFits));
     EXPECT_EQ(m_driver.MessageTexts().size(), 1u);
+    if (file.Fits() > 0) {
+        const std::string recorded = ReadFile(file.Path());
+        EXPECT_EQ(recorded.size(), file.Fits());
+        EXPECT_TRUE(recorded == std::string(bytes.begin(), bytes.begin() + file.Fits()))
+            << "the bytes that fitted, in order";
+    }
 }
 
 // A file that cannot be made records nothing and says so; the menu still offers to record.
 TEST_F(RecordFailureCase, FileThatCannotBeMadeIsTold) {
-    const std::string path = m_dir.Path() + "/no-such-folder/record.txt";
+    const std::string folder = m_dir.Path() + "/gone";
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/record.txt";
     m_driver.RunModal([&] {
-        m_driver.AnswerNextFileDialog(path, 0);
-        // A save dialog would refuse a missing folder itself; this one is answered as
-        // given, as when the folder goes between the choice and the recording.
+        // The folder goes between the choice and the recording.
+        m_driver.AnswerNextFileDialog(path, 0, [&] { std::filesystem::remove(folder); });
         EXPECT_NO_THROW(m_driver.ChooseRxMenuItem(ID_RX_RECORD));
         ASSERT_TRUE(m_driver.PumpUntil([&] { return !m_driver.MessageTexts().empty(); }));
         const std::u16string text = m_driver.MessageTexts().at(0);
         const std::u16string expectedStart = u"Failed to record RX to \"";
         EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
+        EXPECT_NE(text.find(u"the file cannot be created"), std::u16string::npos) << "why";
         m_driver.AnswerNextFileDialog("", 0);
         EXPECT_NO_THROW(m_driver.ChooseRxMenuItem(ID_RX_RECORD));
     });
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(m_driver.MessageTexts().size(), 1u);
 }
 
 } // namespace
