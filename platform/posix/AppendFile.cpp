@@ -1,6 +1,7 @@
 #include "platform/AppendFile.h"
 
 #include "platform/FileNames.h"
+#include "platform/WholeWrite.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,18 +21,5 @@ CAppendFile::~CAppendFile() {
 }
 
 int CAppendFile::Write(std::string_view data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t count =
-            write(static_cast<int>(m_file), data.data() + done, data.size() - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            // A write that takes nothing has met a full disk.
-            return count < 0 ? errno : ENOSPC;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return 0;
+    return WriteWhole(m_file, data);
 }

@@ -1,8 +1,8 @@
 #include "platform/AppendFile.h"
 
-#include <windows.h>
+#include "platform/WholeWrite.h"
 
-#include <algorithm>
+#include <windows.h>
 
 namespace {
 
@@ -30,19 +30,5 @@ CAppendFile::~CAppendFile() {
 }
 
 int CAppendFile::Write(std::string_view data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        // A write of a piece at most a gigabyte, which a DWORD holds on every system.
-        const DWORD dwPiece =
-            static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
-        DWORD dwWritten = 0;
-        if (!::WriteFile(AsHandle(m_file), data.data() + done, dwPiece, &dwWritten, nullptr)) {
-            return static_cast<int>(::GetLastError());
-        }
-        if (dwWritten == 0) {
-            return ERROR_DISK_FULL;
-        }
-        done += dwWritten;
-    }
-    return 0;
+    return WriteWhole(m_file, data);
 }
