@@ -33,7 +33,7 @@ public:
         // The handle cannot be read any more: the bridge was unplugged.
         std::function<void()> fnGone;
         // Optional: each wake-up's reports, just read, before they are queued.
-        std::function<void(std::span<const DataReport>)> fnRead;
+        std::function<void(std::span<const DataReport>)> fnRead = {};
     };
 
     // With a pause, the reader takes every report the node holds at each wake-up and then

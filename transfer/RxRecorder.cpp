@@ -44,13 +44,15 @@ void CRxRecorder::Stop() {
         return;
     }
     {
+        // What the reader hands over from now on stays out; what it handed over before
+        // is written.
         const std::lock_guard lock(m_mutex);
         m_bStopping = true;
+        m_bRecording = false;
     }
     m_handedOver.notify_one();
     // The thread writes what waits, then leaves.
     m_pThread.reset();
-    m_bRecording = false;
     m_pFile.reset();
 }
 
