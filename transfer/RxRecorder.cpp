@@ -6,7 +6,7 @@
 namespace {
 
 // Past this many reports waiting, the recording thread writes before its interval is over,
-// so that a source faster than a bridge holds no more than about a megabyte of text.
+// so that a source faster than a bridge holds at most about a megabyte and a half of text.
 constexpr std::size_t kEarlyWriteReports = 8192;
 // A report's line is at most this long (RecordLine.h): column 137, 31 characters, "|\n".
 constexpr std::size_t kMaxLineChars = 170;

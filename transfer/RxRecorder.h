@@ -51,8 +51,8 @@ public:
     int Start(std::u16string_view path, Format format, std::function<void(int)> fnFailed);
     // Owner's thread. Writes what was handed over and closes the file.
     void Stop();
-    // Owner's thread: a recording was started, and has been neither stopped nor ended by
-    // a failure that the owner has heard of and stopped.
+    // Owner's thread: a recording was started and not yet stopped; one that failed counts
+    // until its owner, told by fnFailed, stops it.
     bool IsStarted() const { return m_pThread != nullptr; }
 
     // Reader thread. Hands a wake-up's reports over, as read just now; nothing while no
