@@ -25,7 +25,7 @@ constexpr auto kSettle = 500ms;
 constexpr auto kWindow = 10s;
 // Windows without and with a recording, taken in turn, so that a drift of the machine's
 // load weighs on both alike.
-constexpr int kRounds = 2;
+constexpr int kRounds = 3;
 
 // Processor time of the program's own threads over kWindow, as a share of one core: the UI
 // thread, the reader and the recording's thread.
@@ -45,7 +45,7 @@ double ProgramShare() {
 
 void MeasureRecord(CBenchRig& rig, CBenchTable& table) {
     std::fprintf(stderr, "Processor time at 115200 baud with and without a recording, "
-                         "4 times 10 s...\n");
+                         "6 times 10 s...\n");
     const std::string far = rig.AttachPty(true);
     const CTempDir dir;
     double withoutPercent = 0;

@@ -25,8 +25,8 @@ int CRxRecorder::Start(std::u16string_view path, Format format, std::function<vo
     m_lastReport = SteadyClock::now();
     {
         const std::lock_guard lock(m_mutex);
-        m_vPending.clear();
-        m_nPendingReports = 0;
+        m_pending.reports.clear();
+        m_pending.stamps.clear();
         m_bStopping = false;
     }
     m_bRecording = true;
@@ -56,8 +56,8 @@ void CRxRecorder::Stop() {
     m_pFile.reset();
 }
 
-// Runs on the reader thread: a copy of the reports and two clock readings, under a lock the
-// recording thread holds only to take them.
+// Runs on the reader thread: a copy of the reports into storage that is already there, and
+// two clock readings, under a lock the recording thread holds only to take them.
 void CRxRecorder::Record(std::span<const DataReport> reports) {
     if (!m_bRecording.load(std::memory_order_relaxed) || reports.empty()) {
         return;
@@ -68,10 +68,10 @@ void CRxRecorder::Record(std::span<const DataReport> reports) {
         if (!m_bRecording) {
             return;
         }
-        m_vPending.push_back({WallClock::now(), SteadyClock::now(),
-                              std::vector<DataReport>(reports.begin(), reports.end())});
-        m_nPendingReports += reports.size();
-        bEarly = m_nPendingReports >= kEarlyWriteReports;
+        m_pending.reports.insert(m_pending.reports.end(), reports.begin(), reports.end());
+        m_pending.stamps.push_back(
+            {WallClock::now(), SteadyClock::now(), m_pending.reports.size()});
+        bEarly = m_pending.reports.size() >= kEarlyWriteReports;
     }
     if (bEarly) {
         m_handedOver.notify_one();
@@ -84,22 +84,23 @@ void CRxRecorder::Record(std::span<const DataReport> reports) {
 UINT CRxRecorder::RecordThreadProc(LPVOID pParam) {
     auto* pRecorder = static_cast<CRxRecorder*>(pParam);
     SetCurrentThreadName(kThreadName);
-    std::vector<Batch> taken;
+    Pending taken;
     std::string out;
     bool bStopping = false;
     while (!bStopping) {
         {
             std::unique_lock lock(pRecorder->m_mutex);
             pRecorder->m_handedOver.wait_for(lock, kWriteInterval, [pRecorder] {
-                return pRecorder->m_bStopping || pRecorder->m_nPendingReports >= kEarlyWriteReports;
+                return pRecorder->m_bStopping ||
+                       pRecorder->m_pending.reports.size() >= kEarlyWriteReports;
             });
-            taken.swap(pRecorder->m_vPending);
-            pRecorder->m_nPendingReports = 0;
+            std::swap(taken, pRecorder->m_pending);
             bStopping = pRecorder->m_bStopping;
         }
         out.clear();
         pRecorder->AppendText(taken, out);
-        taken.clear();
+        taken.reports.clear();
+        taken.stamps.clear();
         if (const int error = pRecorder->m_pFile->Write(out); error != 0) {
             pRecorder->m_bRecording = false;
             pRecorder->m_fnFailed(error);
@@ -109,25 +110,26 @@ UINT CRxRecorder::RecordThreadProc(LPVOID pParam) {
     return 0;
 }
 
-void CRxRecorder::AppendText(const std::vector<Batch>& batches, std::string& out) {
-    for (const Batch& batch : batches) {
-        if (m_format == Format::Raw) {
-            for (const DataReport& report : batch.reports) {
-                const std::span<const std::uint8_t> payload = RxPayloadOf(report);
-                out.append(payload.begin(), payload.end());
-            }
-            continue;
+void CRxRecorder::AppendText(const Pending& taken, std::string& out) {
+    if (m_format == Format::Raw) {
+        for (const DataReport& report : taken.reports) {
+            const std::span<const std::uint8_t> payload = RxPayloadOf(report);
+            out.append(payload.begin(), payload.end());
         }
-        out.reserve(out.size() + batch.reports.size() * kMaxLineChars);
-        const RecordTime when = TimeOf(batch.wall);
-        // The first report of a batch came after the last one's; the others were read with
-        // it.
+        return;
+    }
+    out.reserve(taken.reports.size() * kMaxLineChars);
+    std::size_t nReport = 0;
+    for (const Stamp& stamp : taken.stamps) {
+        const RecordTime when = TimeOf(stamp.wall);
+        // The first report of a hand-over came after the last one's; the others were read
+        // with it.
         std::int64_t nGapUs =
-            std::chrono::duration_cast<std::chrono::microseconds>(batch.steady - m_lastReport)
+            std::chrono::duration_cast<std::chrono::microseconds>(stamp.steady - m_lastReport)
                 .count();
-        m_lastReport = batch.steady;
-        for (const DataReport& report : batch.reports) {
-            AppendRecordLine(out, when, nGapUs, RxPayloadOf(report));
+        m_lastReport = stamp.steady;
+        for (; nReport < stamp.nEnd; ++nReport) {
+            AppendRecordLine(out, when, nGapUs, RxPayloadOf(taken.reports[nReport]));
             nGapUs = 0;
         }
     }

@@ -66,15 +66,21 @@ private:
     using WallClock = std::chrono::system_clock;
     using SteadyClock = std::chrono::steady_clock;
 
-    // Reports as the reader handed them over, with when it read them.
-    struct Batch {
+    // When the reader read the reports of one hand-over, those before nEnd.
+    struct Stamp {
         WallClock::time_point wall;
         SteadyClock::time_point steady;
+        std::size_t nEnd;
+    };
+    // Reports as the reader handed them over, with when it read them; the two threads swap
+    // one for another, so that a running recording reuses their storage.
+    struct Pending {
         std::vector<DataReport> reports;
+        std::vector<Stamp> stamps;
     };
 
-    // Recording thread: the batches' text, or their bytes, appended to out.
-    void AppendText(const std::vector<Batch>& batches, std::string& out);
+    // Recording thread: the reports' text, or their bytes, appended to out.
+    void AppendText(const Pending& taken, std::string& out);
     // Recording thread: the local time of a moment, the calendar looked up once a second.
     RecordTime TimeOf(WallClock::time_point wall);
 
@@ -83,8 +89,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_handedOver;
     // Guarded by m_mutex: what waits to be written, and whether the owner stops.
-    std::vector<Batch> m_vPending;
-    std::size_t m_nPendingReports = 0;
+    Pending m_pending;
     bool m_bStopping = false;
 
     // The recording thread's own, set by Start before it runs.
