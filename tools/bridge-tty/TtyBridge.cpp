@@ -52,7 +52,7 @@ void CTtyBridge::Round(bool bReadTerminal) {
     }};
     // The feed wakes this thread when bytes start to wait and when it drops some, so that
     // a terminal that does not read leaves it asleep.
-    ::poll(fds.data(), fds.size(), m_side.RoundTimeout(false));
+    ::poll(fds.data(), fds.size(), m_side.RoundTimeout());
     if ((fds[1].revents & POLLIN) != 0) {
         m_bStopping = true;
         m_side.CancelWrite();
