@@ -122,6 +122,19 @@ Bytes DataOf(const Bytes& vWire) {
     return filtered.vData;
 }
 
+// The loop sends what waits while the client reads, until nothing is left; what came is
+// appended to vArrived.
+template <typename Client> void ReadTheRest(FeedRig& rig, Client& client, Bytes& vArrived) {
+    for (;;) {
+        EXPECT_TRUE(rig.feed.SendWaiting());
+        const Bytes vRead = client.Read(1 << 20, 100ms);
+        vArrived.insert(vArrived.end(), vRead.begin(), vRead.end());
+        if (vRead.empty() && !rig.feed.HasWaiting()) {
+            break;
+        }
+    }
+}
+
 struct AtOnceCase {
     const char* name;
     CClientProtocol::EKind eKind;
@@ -226,14 +239,7 @@ TEST(ClientFeedTest, WhatASlowClientDoesNotTakeWaitsInOrderBehindTheAnswers) {
     EXPECT_GE(rig.nNews.load(), 2);
 
     Bytes vArrived;
-    for (;;) {
-        EXPECT_TRUE(rig.feed.SendWaiting());
-        const Bytes vRead = client.Read(1 << 20, 100ms);
-        vArrived.insert(vArrived.end(), vRead.begin(), vRead.end());
-        if (vRead.empty() && !rig.feed.HasWaiting()) {
-            break;
-        }
-    }
+    ReadTheRest(rig, client, vArrived);
     EXPECT_GE(vArrived.size(), 100000U);
     EXPECT_EQ(vArrived.size() + rig.feed.Dropped(), nTotal);
     EXPECT_TRUE(std::equal(vArrived.begin(), vArrived.end(), vStream.begin()));
@@ -271,14 +277,7 @@ TEST(ClientFeedTest, AClientThatReadsALittleAtATimeKeepsTheMemoryBounded) {
         vArrived.insert(vArrived.end(), vRead.begin(), vRead.end());
     }
     const std::size_t nReadAlong = vArrived.size();
-    for (;;) {
-        EXPECT_TRUE(rig.feed.SendWaiting());
-        const Bytes vRead = client.Read(1 << 20, 100ms);
-        vArrived.insert(vArrived.end(), vRead.begin(), vRead.end());
-        if (vRead.empty() && !rig.feed.HasWaiting()) {
-            break;
-        }
-    }
+    ReadTheRest(rig, client, vArrived);
     EXPECT_LE(nMostHeld, 256U * 1024) << "after " << nReadAlong << " bytes read";
 
     ASSERT_EQ(vArrived.size() % kAnswerBytes, 0U);
