@@ -141,6 +141,38 @@ TEST_P(RecordingCase, CloseEndsTheRecording) {
     EXPECT_EQ(Recorded(path, c.bRaw), bytes);
 }
 
+// With reconnecting on, a recording goes on across an unplug and the bridge's return:
+// what came before and after is in the file, in order.
+TEST_P(RecordingCase, GoesOnAcrossTheBridgesReturn) {
+    const RecordCase& c = GetParam();
+    const std::string path = m_dir.Path() + "/" + c.fileName;
+    const std::vector<std::uint8_t> before = RandomBytes(900, 41);
+    const std::vector<std::uint8_t> after = RandomBytes(600, 42);
+    CChildProcess& bridge = AttachBridge({"--serial", "bridge0"});
+    m_driver.RunModal([&] {
+        m_driver.ChooseSystemMenuItem(IDM_RECONNECT);
+        ASSERT_NO_FATAL_FAILURE(Start(bridge));
+        ASSERT_NO_FATAL_FAILURE(StartRecording(path, c.nFilter));
+        {
+            CUartEnd farEnd(FarEnd(0));
+            ASSERT_TRUE(farEnd.Valid());
+            ASSERT_NO_FATAL_FAILURE(ReceiveAfresh(farEnd, before));
+        }
+        m_bridges.Detach(0);
+        ASSERT_TRUE(m_driver.PumpUntil([&] { return !m_driver.IsEnabled(IDC_BTN_WRITETX); }));
+        AttachBridge({"--serial", "bridge0"});
+        ASSERT_TRUE(m_driver.PumpUntil([&] { return m_driver.IsEnabled(IDC_BTN_WRITETX); }));
+        CUartEnd farEnd(FarEnd(1));
+        ASSERT_TRUE(farEnd.Valid());
+        ASSERT_NO_FATAL_FAILURE(ReceiveAfresh(farEnd, after));
+        m_driver.ChooseRxMenuItem(ID_RX_STOP_RECORDING);
+    });
+    std::vector<std::uint8_t> expected = before;
+    expected.insert(expected.end(), after.begin(), after.end());
+    EXPECT_EQ(Recorded(path, c.bRaw), expected);
+    EXPECT_TRUE(m_driver.MessageBoxes().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, RecordingCase,
                          testing::Values(RecordCase{"HexTextWithTimes", "record.txt", 0, false},
                                          RecordCase{"RawBytes", "record.bin", 1, true}),
