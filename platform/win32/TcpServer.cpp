@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/SystemError.h"
+#include "platform/TcpEndpoint.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -33,15 +34,11 @@ std::string EndpointText(const sockaddr_storage& address) {
     if (address.ss_family == AF_INET6) {
         const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
         ::inet_ntop(AF_INET6, &in6.sin6_addr, szHost.data(), szHost.size());
-        std::string strEndpoint = "[";
-        strEndpoint += szHost.data();
-        strEndpoint += "]:";
-        strEndpoint += std::to_string(::ntohs(in6.sin6_port));
-        return strEndpoint;
+        return TcpEndpointText(szHost.data(), ::ntohs(in6.sin6_port));
     }
     const auto& in4 = reinterpret_cast<const sockaddr_in&>(address);
     ::inet_ntop(AF_INET, &in4.sin_addr, szHost.data(), szHost.size());
-    return std::string(szHost.data()) + ":" + std::to_string(::ntohs(in4.sin_port));
+    return TcpEndpointText(szHost.data(), ::ntohs(in4.sin_port));
 }
 
 // Winsock's start and end for one server's life: each WSAStartup counts, and the last
@@ -310,9 +307,7 @@ private:
 std::unique_ptr<CTcpServer> CTcpServer::Listen(const std::string& strAddress, std::uint16_t nPort,
                                                std::string& strError) {
     const std::string strPort = std::to_string(nPort);
-    const std::string strWhere =
-        (strAddress.find(':') != std::string::npos ? "[" + strAddress + "]" : strAddress) + ":" +
-        strPort;
+    const std::string strWhere = TcpEndpointText(strAddress, nPort);
     auto pWinsock = std::make_unique<CWinsock>();
     if (pWinsock->Error() != 0) {
         strError = "cannot listen on " + strWhere + ": " + SocketReason(pWinsock->Error());
