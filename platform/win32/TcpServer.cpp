@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <utility>
 
@@ -223,6 +224,9 @@ public:
         return {nCount > 0 ? static_cast<std::size_t>(nCount) : 0, false};
     }
 
+    // Another thread may send while the owner waits (see CTcpServer::Send): a send changes
+    // only m_bWritable, which the wait reads, and it is cleared before each send, so that
+    // an FD_WRITE that the wait takes after a full socket's send is never undone.
     TcpTransfer Send(std::span<const std::uint8_t> bytes) override {
         if (!m_client.IsValid()) {
             return {0, true};
@@ -231,16 +235,16 @@ public:
         std::size_t nSent = 0;
         while (nSent < bytes.size()) {
             const std::span<const std::uint8_t> rest = bytes.subspan(nSent);
+            m_bWritable = false;
             const int nCount = ::send(m_client.Get(), reinterpret_cast<const char*>(rest.data()),
                                       ClampedLength(rest.size()), 0);
             if (IsGone(nCount)) {
-                DropClient();
-                return {0, true};
+                return {0, true}; // the owner drops the client
             }
             if (nCount == SOCKET_ERROR) {
-                m_bWritable = false;
                 break;
             }
+            m_bWritable = true;
             nSent += static_cast<std::size_t>(nCount);
         }
         return {nSent, false};
@@ -272,7 +276,9 @@ private:
             return;
         }
         m_bReadable = m_bReadable || (news.lNetworkEvents & FD_READ) != 0;
-        m_bWritable = m_bWritable || (news.lNetworkEvents & FD_WRITE) != 0;
+        if ((news.lNetworkEvents & FD_WRITE) != 0) {
+            m_bWritable = true;
+        }
         m_bClosed = m_bClosed || (news.lNetworkEvents & FD_CLOSE) != 0;
     }
 
@@ -298,8 +304,10 @@ private:
     std::string m_strClient;
     bool m_bConnecting = false; // FD_ACCEPT, until AcceptWaiting
     bool m_bReadable = false;   // FD_READ, until the next Receive
-    bool m_bWritable = false;   // since FD_WRITE or the accept, until a send finds it full
-    bool m_bClosed = false;     // FD_CLOSE, or a failed socket: the client has left
+    // Since FD_WRITE or the accept, until a send finds the socket full; a send on another
+    // thread writes it while the wait reads it.
+    std::atomic<bool> m_bWritable{false};
+    bool m_bClosed = false; // FD_CLOSE, or a failed socket: the client has left
 };
 
 } // namespace
