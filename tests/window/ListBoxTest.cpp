@@ -11,7 +11,6 @@
 
 #include <ostream>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
