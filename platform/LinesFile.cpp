@@ -2,8 +2,8 @@
 
 #include "platform/FileNames.h"
 #include "platform/ReplacingFile.h"
-#include "platform/rxlist/HexLine.h"
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/HexLine.h"
+#include "rxlines/LineStore.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/LinesFile.h"
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/LineStore.h"
 #include "tests/platform/ScratchFolder.h"
 
 #include <gtest/gtest.h>
