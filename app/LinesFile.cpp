@@ -1,4 +1,4 @@
-#include "platform/LinesFile.h"
+#include "app/LinesFile.h"
 
 #include "platform/FileNames.h"
 #include "platform/ReplacingFile.h"

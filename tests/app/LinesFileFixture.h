@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LinesFile.h"
+#include "app/LinesFile.h"
 #include "rxlines/LineStore.h"
 #include "tests/platform/ScratchFolder.h"
 

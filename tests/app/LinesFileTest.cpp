@@ -1,4 +1,4 @@
-#include "tests/pure/LinesFileFixture.h"
+#include "tests/app/LinesFileFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Where a save fails on Linux, with the errno value it failed with.
-#include "tests/pure/LinesFileFixture.h"
+#include "tests/app/LinesFileFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <cerrno>

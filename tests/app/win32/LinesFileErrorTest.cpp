@@ -1,5 +1,5 @@
 // Where a save fails on Windows, with the GetLastError code it failed with.
-#include "tests/pure/LinesFileFixture.h"
+#include "tests/app/LinesFileFixture.h"
 
 #include <windows.h>
 
