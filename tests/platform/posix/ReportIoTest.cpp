@@ -1,5 +1,5 @@
 #include "platform/ReportIo.h"
-#include "platform/ReportWriter.h"
+#include "transfer/ReportWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -97,10 +97,10 @@ TEST(ReportReadTest, AnUnpluggedBridgeIsGoneNotRetried) {
     EXPECT_EQ(ReadReport(pair.Handle(), report, wake), ReportReadResult::Gone);
 }
 
-CReportWriter::Status WaitFor(CReportWriter& writer, DWORD& count) {
+CReportWriter::Status WaitFor(CReportWriter& writer) {
     CReportWriter::Status status;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((status = writer.Poll(count)) == CReportWriter::Status::InProgress &&
+    while ((status = writer.Poll()) == CReportWriter::Status::InProgress &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
@@ -112,9 +112,7 @@ TEST(ReportWriterTest, WritesReportsWholeAndInOrder) {
     CReportWriter writer;
     for (std::uint8_t i = 0; i < 20; ++i) {
         writer.Start(pair.Handle(), NumberedReport(i));
-        DWORD count = 0;
-        ASSERT_EQ(WaitFor(writer, count), CReportWriter::Status::Done);
-        EXPECT_EQ(count, 33u);
+        ASSERT_EQ(WaitFor(writer), CReportWriter::Status::Done);
     }
     for (std::uint8_t i = 0; i < 20; ++i) {
         DataReport received{};
@@ -128,8 +126,7 @@ TEST(ReportWriterTest, AGoneBridgeFailsTheWriteWithoutASignal) {
     pair.CloseBridge();
     CReportWriter writer;
     writer.Start(pair.Handle(), NumberedReport(0));
-    DWORD count = 0;
-    EXPECT_EQ(WaitFor(writer, count), CReportWriter::Status::Gone);
+    EXPECT_EQ(WaitFor(writer), CReportWriter::Status::Gone);
 }
 
 TEST(ReportWriterTest, CancelEndsAWriteToAFarEndThatStoppedReading) {
@@ -141,12 +138,11 @@ TEST(ReportWriterTest, CancelEndsAWriteToAFarEndThatStoppedReading) {
     }
     CReportWriter writer;
     writer.Start(pair.Handle(), NumberedReport(1));
-    DWORD count = 0;
-    EXPECT_EQ(writer.Poll(count), CReportWriter::Status::InProgress);
+    EXPECT_EQ(writer.Poll(), CReportWriter::Status::InProgress);
     writer.Cancel();
-    EXPECT_EQ(writer.Poll(count), CReportWriter::Status::Cancelled);
+    EXPECT_EQ(writer.Poll(), CReportWriter::Status::Cancelled);
     writer.Start(pair.Handle(), NumberedReport(2));
-    EXPECT_EQ(WaitFor(writer, count), CReportWriter::Status::Cancelled) << "later writes too";
+    EXPECT_EQ(WaitFor(writer), CReportWriter::Status::Cancelled) << "later writes too";
 }
 
 } // namespace

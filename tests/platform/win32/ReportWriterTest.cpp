@@ -1,4 +1,4 @@
-#include "platform/ReportWriter.h"
+#include "transfer/ReportWriter.h"
 #include "tests/platform/win32/MessagePipe.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-CReportWriter::Status WaitFor(CReportWriter& writer, DWORD& count,
-                              std::chrono::milliseconds limit = 5s) {
+CReportWriter::Status WaitFor(CReportWriter& writer, std::chrono::milliseconds limit = 5s) {
     CReportWriter::Status status;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while ((status = writer.Poll(count)) == CReportWriter::Status::InProgress &&
+    while ((status = writer.Poll()) == CReportWriter::Status::InProgress &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }
@@ -24,11 +23,10 @@ CReportWriter::Status WaitFor(CReportWriter& writer, DWORD& count,
 
 // Writes reports to a bridge that reads none until one of them waits for room.
 CReportWriter::Status WriteUntilAWriteWaits(CReportWriter& writer, CMessagePipe& pipe) {
-    DWORD count = 0;
     CReportWriter::Status status = CReportWriter::Status::Done;
     for (std::uint8_t i = 0; i < 200 && status == CReportWriter::Status::Done; ++i) {
         writer.Start(pipe.Handle(), NumberedReport(i));
-        status = WaitFor(writer, count, 200ms);
+        status = WaitFor(writer, 200ms);
     }
     return status;
 }
@@ -45,9 +43,7 @@ TEST_P(ReportWriterTest, WritesReportsWholeAndInOrder) {
     CReportWriter writer;
     for (std::uint8_t i = 0; i < 10; ++i) {
         writer.Start(pipe.Handle(), NumberedReport(i));
-        DWORD count = 0;
-        ASSERT_EQ(WaitFor(writer, count), CReportWriter::Status::Done);
-        EXPECT_EQ(count, 33u);
+        ASSERT_EQ(WaitFor(writer), CReportWriter::Status::Done);
     }
     for (std::uint8_t i = 0; i < 10; ++i) {
         EXPECT_EQ(pipe.Receive(5000), AsMessage(NumberedReport(i))) << "report " << int(i);
@@ -60,8 +56,7 @@ TEST_P(ReportWriterTest, WritesAStreamOfReportsAsOneWrite) {
     const std::vector<DataReport> reports = {NumberedReport(1), NumberedReport(2, 5),
                                              NumberedReport(3)};
     writer.StartAll(pipe.Handle(), reports);
-    DWORD count = 0;
-    ASSERT_EQ(WaitFor(writer, count), CReportWriter::Status::Done);
+    ASSERT_EQ(WaitFor(writer), CReportWriter::Status::Done);
     for (const DataReport& report : reports) {
         EXPECT_EQ(pipe.Receive(5000), AsMessage(report));
     }
@@ -72,8 +67,7 @@ TEST_P(ReportWriterTest, AnUnpluggedBridgeIsGone) {
     pipe.CloseBridge();
     CReportWriter writer;
     writer.Start(pipe.Handle(), NumberedReport(0));
-    DWORD count = 0;
-    EXPECT_EQ(WaitFor(writer, count), CReportWriter::Status::Gone);
+    EXPECT_EQ(WaitFor(writer), CReportWriter::Status::Gone);
 }
 
 TEST_P(ReportWriterTest, CancelEndsAWriteToAFarEndThatStoppedReading) {
@@ -82,11 +76,10 @@ TEST_P(ReportWriterTest, CancelEndsAWriteToAFarEndThatStoppedReading) {
     CReportWriter writer;
     ASSERT_EQ(WriteUntilAWriteWaits(writer, pipe), CReportWriter::Status::InProgress)
         << "the pipe never filled";
-    DWORD count = 0;
     writer.Cancel();
-    EXPECT_EQ(writer.Poll(count), CReportWriter::Status::Cancelled);
+    EXPECT_EQ(writer.Poll(), CReportWriter::Status::Cancelled);
     writer.Start(pipe.Handle(), NumberedReport(1));
-    EXPECT_EQ(WaitFor(writer, count), CReportWriter::Status::Cancelled) << "later writes too";
+    EXPECT_EQ(WaitFor(writer), CReportWriter::Status::Cancelled) << "later writes too";
 }
 
 TEST_P(ReportWriterTest, AnUnplugEndsAWriteThatWaits) {
@@ -94,9 +87,8 @@ TEST_P(ReportWriterTest, AnUnplugEndsAWriteThatWaits) {
     CReportWriter writer;
     ASSERT_EQ(WriteUntilAWriteWaits(writer, pipe), CReportWriter::Status::InProgress)
         << "the pipe never filled";
-    DWORD count = 0;
     pipe.CloseBridge();
-    EXPECT_EQ(WaitFor(writer, count), CReportWriter::Status::Gone);
+    EXPECT_EQ(WaitFor(writer), CReportWriter::Status::Gone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handles, ReportWriterTest,
