@@ -41,6 +41,10 @@ inline std::u16string U16(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
+// The system's code for a file whose folder is not there: an errno value on Linux, a
+// GetLastError code on Windows. Each system's file of failures defines it.
+extern const int kFolderNotThereError;
+
 // The RX list after 66 bytes: two completed lines, a tail of two tokens.
 class LinesFileTest : public testing::Test {
 protected:

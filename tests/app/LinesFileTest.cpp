@@ -48,6 +48,14 @@ TEST_F(LinesFileTest, ANameThatIsAFolderFailsAtRenamingAndLeavesNothing) {
     EXPECT_EQ(NamesIn(path), std::vector<std::string>{"inside"});
 }
 
+TEST_F(LinesFileTest, AFolderThatIsNotThereFailsAtCreating) {
+    const LinesFileResult result = Save(Folder() + "/missing/rx.txt", LinesFileFormat::HexText);
+    EXPECT_EQ(result.status, Status::Failed);
+    EXPECT_EQ(result.step, Step::Create);
+    EXPECT_EQ(result.error, kFolderNotThereError);
+    EXPECT_TRUE(NamesIn(Folder()).empty());
+}
+
 TEST_F(LinesFileTest, AStoppedSaveLeavesNoFile) {
     m_stop.request_stop();
     EXPECT_EQ(Save(Folder() + "/rx.txt", LinesFileFormat::HexText).status, Status::Stopped);

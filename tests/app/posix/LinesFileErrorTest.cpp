@@ -4,15 +4,9 @@
 
 #include <cerrno>
 
-namespace {
+const int kFolderNotThereError = ENOENT;
 
-TEST_F(LinesFileTest, AFolderThatIsNotThereFailsAtCreating) {
-    const LinesFileResult result = Save(Folder() + "/missing/rx.txt", LinesFileFormat::HexText);
-    EXPECT_EQ(result.status, Status::Failed);
-    EXPECT_EQ(result.step, Step::Create);
-    EXPECT_EQ(result.error, ENOENT);
-    EXPECT_TRUE(NamesIn(Folder()).empty());
-}
+namespace {
 
 TEST_F(LinesFileTest, AFailedWriteLeavesTheOldFileAndNoPart) {
     for (int i = 0; i < 50000; ++i) { // several megabytes of text

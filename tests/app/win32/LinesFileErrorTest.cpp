@@ -3,14 +3,4 @@
 
 #include <windows.h>
 
-namespace {
-
-TEST_F(LinesFileTest, AFolderThatIsNotThereFailsAtCreating) {
-    const LinesFileResult result = Save(Folder() + "/missing/rx.txt", LinesFileFormat::HexText);
-    EXPECT_EQ(result.status, Status::Failed);
-    EXPECT_EQ(result.step, Step::Create);
-    EXPECT_EQ(result.error, ERROR_PATH_NOT_FOUND);
-    EXPECT_TRUE(NamesIn(Folder()).empty());
-}
-
-} // namespace
+const int kFolderNotThereError = ERROR_PATH_NOT_FOUND;
