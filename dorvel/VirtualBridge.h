@@ -2,12 +2,11 @@
 
 #include "dorvel/BridgeClient.h"
 #include "dorvel/BridgeSocket.h"
-#include "dorvel/BridgeWire.h"
 #include "dorvel/Uart.h"
+#include "dorvel/VirtualBridgeCore.h"
 #include "dorvel/VirtualProtocol.h"
 #include "platform/posix/UniqueFd.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -45,32 +44,20 @@ public:
     // Async-signal-safe, and callable from any thread, also before Run().
     void Stop();
 
-    const std::string& Name() const { return m_strName; }
+    const std::string& Name() const { return m_core.Name(); }
     const std::string& SocketPath() const { return m_socket.Path(); }
     // Packets from handles that were neither a valid output report nor a request.
-    std::uint64_t DroppedPackets() const { return m_nDroppedPackets.load(); }
+    std::uint64_t DroppedPackets() const { return m_core.DroppedPackets(); }
 
 private:
-    std::optional<Clock::time_point> NextDeadline() const;
-
     void AcceptHandles();
     void ServeHandles(const std::vector<pollfd>& vPoll, std::size_t nFirst, std::size_t nCount);
     void HandlePacket(ClientPacket& packet);
     void AnswerRequest(const ControlRequest& request, const CUniqueFd& fdReply);
-    void DropPacket(const std::string& strWhy);
 
-    void DeliverInputReports(Clock::time_point now);
-    void ReportDrops(Clock::time_point now);
-
-    CBridgeWire m_wire;
-    VirtualBridgeSinks m_sinks;
+    CVirtualBridgeCore m_core;
     CUniqueFd m_fdStop;
     CBridgeSocket m_socket;
-    std::string m_strName;
-    std::string m_strSerial; // the name given, which is its serial number; empty for none
     std::size_t m_nPacketCost;
     std::vector<std::unique_ptr<CBridgeClient>> m_vClients;
-    // Handles opened so far: the last one's number in the log.
-    std::uint64_t m_nOpenedHandles = 0;
-    std::atomic<std::uint64_t> m_nDroppedPackets{0};
 };
