@@ -1,7 +1,7 @@
 // Real bridges cannot be plugged in here; the walk of sysfs is checked on a tree laid out
 // as /sys/class/hidraw is, and the opening on plain files standing in for the nodes.
 
-#include "dorvel/HidrawBridges.h"
+#include "dorvel/posix/HidrawBridges.h"
 #include "tests/dorvel/ReportIo.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "tests/dorvel/InProcessBridge.h"
 
 #include "dorvel/LoopbackUart.h"
-#include "dorvel/PtyUart.h"
+#include "dorvel/posix/PtyUart.h"
 
 #include <iostream>
 #include <stdexcept>

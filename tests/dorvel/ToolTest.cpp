@@ -8,7 +8,7 @@
 #include "tests/support/TempDir.h"
 
 #include "bridge/UartConfigReport.h"
-#include "dorvel/VirtualBridgeDir.h"
+#include "dorvel/posix/VirtualBridgeDir.h"
 #include "platform/posix/HandleFd.h"
 
 #include <algorithm>

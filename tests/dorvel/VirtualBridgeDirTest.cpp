@@ -1,4 +1,4 @@
-#include "dorvel/VirtualBridgeDir.h"
+#include "dorvel/posix/VirtualBridgeDir.h"
 #include "tests/dorvel/EnvironmentGuard.h"
 #include "tests/dorvel/PlantedSocket.h"
 #include "tests/support/TempDir.h"

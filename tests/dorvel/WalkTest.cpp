@@ -2,7 +2,7 @@
 #include "tests/dorvel/PlantedSocket.h"
 #include "tests/dorvel/ReportIo.h"
 
-#include "dorvel/VirtualBridgeDir.h"
+#include "dorvel/posix/VirtualBridgeDir.h"
 #include "platform/posix/HandleFd.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "dorvel/VirtualBridgeDir.h"
+#include "dorvel/posix/VirtualBridgeDir.h"
 
 #include "platform/posix/UniqueFd.h"
 

@@ -1,8 +1,8 @@
-#include "dorvel/HidrawBridges.h"
+#include "dorvel/posix/HidrawBridges.h"
 
-#include "dorvel/Descriptors.h"
-#include "dorvel/HidId.h"
-#include "dorvel/SmallFile.h"
+#include "dorvel/posix/Descriptors.h"
+#include "dorvel/posix/HidId.h"
+#include "dorvel/posix/SmallFile.h"
 
 #include <algorithm>
 #include <charconv>

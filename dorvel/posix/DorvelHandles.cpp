@@ -1,8 +1,8 @@
 #include "dorvel/DorvelHandles.h"
 
-#include "dorvel/BridgeWalk.h"
-#include "dorvel/HidrawBridges.h"
-#include "dorvel/VirtualBridgeClient.h"
+#include "dorvel/posix/BridgeWalk.h"
+#include "dorvel/posix/HidrawBridges.h"
+#include "dorvel/posix/VirtualBridgeClient.h"
 
 #include <cstdint>
 #include <set>

@@ -1,4 +1,4 @@
-#include "dorvel/Descriptors.h"
+#include "dorvel/posix/Descriptors.h"
 
 #include <fcntl.h>
 

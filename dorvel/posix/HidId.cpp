@@ -1,4 +1,4 @@
-#include "dorvel/HidId.h"
+#include "dorvel/posix/HidId.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "dorvel/BridgeClient.h"
+#include "dorvel/posix/BridgeClient.h"
 
 #include <algorithm>
 #include <array>

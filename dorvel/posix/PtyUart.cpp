@@ -1,4 +1,4 @@
-#include "dorvel/PtyUart.h"
+#include "dorvel/posix/PtyUart.h"
 
 #include "platform/posix/TermiosSpeed.h"
 

@@ -1,6 +1,6 @@
-#include "dorvel/BridgeSocket.h"
+#include "dorvel/posix/BridgeSocket.h"
 
-#include "dorvel/VirtualBridgeDir.h"
+#include "dorvel/posix/VirtualBridgeDir.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dorvel/BridgeClient.h"
-#include "dorvel/BridgeSocket.h"
 #include "dorvel/Uart.h"
 #include "dorvel/VirtualBridgeCore.h"
 #include "dorvel/VirtualProtocol.h"
+#include "dorvel/posix/BridgeClient.h"
+#include "dorvel/posix/BridgeSocket.h"
 #include "platform/posix/UniqueFd.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "dorvel/SmallFile.h"
+#include "dorvel/posix/SmallFile.h"
 
 #include "platform/posix/UniqueFd.h"
 

@@ -1,7 +1,7 @@
-#include "dorvel/VirtualBridgeClient.h"
+#include "dorvel/posix/VirtualBridgeClient.h"
 
-#include "dorvel/Descriptors.h"
 #include "dorvel/VirtualProtocol.h"
+#include "dorvel/posix/Descriptors.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "dorvel/VirtualBridge.h"
+#include "dorvel/posix/VirtualBridge.h"
 
-#include "dorvel/VirtualBridgeDir.h"
+#include "dorvel/posix/VirtualBridgeDir.h"
 
 #include <algorithm>
 #include <array>
