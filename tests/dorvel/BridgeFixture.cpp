@@ -20,6 +20,11 @@ void* CBridgeFixture::OpenAt(int nPosition) {
     return Track(OpenBridgeAt(nPosition, 1));
 }
 
+int CBridgeFixture::Close(void* hHandle) {
+    std::erase(m_vHandles, hHandle);
+    return m_api.pfnCloseHIDDevice(hHandle);
+}
+
 void* CBridgeFixture::Track(void* hHandle) {
     if (hHandle != nullptr) {
         m_vHandles.push_back(hHandle);

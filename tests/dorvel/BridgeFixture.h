@@ -19,9 +19,16 @@ protected:
     const std::string& Dir() const { return m_dir.Path(); }
     CInProcessBridge& AddBridge(EUartKind eUart = EUartKind::Loopback,
                                 const std::string& strName = "", VirtualBridgeTiming timing = {});
+    // A loopback bridge named strName, which is also its serial number; a made-up name (and
+    // no serial number) when it is empty.
+    CInProcessBridge& Attach(const std::string& strName) {
+        return AddBridge(EUartKind::Loopback, strName);
+    }
     // Opens one more handle on the bridge at position n of the walk.
     void* OpenAt(int nPosition);
     void* Track(void* hHandle);
+    // Closes a tracked handle before the end; returns what CloseHIDDevice returned.
+    int Close(void* hHandle);
 
     const BridgeEntryPoints& m_api;
 

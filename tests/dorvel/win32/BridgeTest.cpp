@@ -25,9 +25,11 @@ std::string CBridgeTest::Dir() const {
 }
 
 CChildProcess& CBridgeTest::Attach(const std::string& strName, std::vector<std::string> vArgs) {
-    vArgs.insert(vArgs.end(), {"--serial", strName});
+    if (!strName.empty()) {
+        vArgs.insert(vArgs.end(), {"--serial", strName});
+    }
     auto pBridge = std::make_unique<CChildProcess>(BinDir() + "\\virtual-bridge.exe", vArgs);
-    if (pBridge->WaitForLine("attached " + strName).empty()) {
+    if (pBridge->WaitForLine("attached " + (strName.empty() ? "vb-" : strName)).empty()) {
         throw std::runtime_error("virtual-bridge did not attach: " + pBridge->Summary());
     }
     CChildProcess& bridge = *pBridge;

@@ -19,8 +19,8 @@ protected:
     CBridgeTest();
     ~CBridgeTest() override;
 
-    // Starts virtual-bridge.exe with "--serial NAME" and the arguments; fails the test
-    // unless it reports "attached NAME loopback".
+    // Starts virtual-bridge.exe with "--serial NAME" (with none when strName is empty: a
+    // made-up name) and the arguments; throws unless it reports "attached".
     CChildProcess& Attach(const std::string& strName,
                           std::vector<std::string> vArgs = {"--loopback"});
     CChildProcess& Bridge(const std::string& strName) { return *m_mapBridges.at(strName); }
