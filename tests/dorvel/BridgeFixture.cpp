@@ -1,5 +1,8 @@
 #include "tests/dorvel/BridgeFixture.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 CBridgeFixture::CBridgeFixture()
     : m_api(Dorvel()), m_env("DORVEL_VIRTUAL_DIR", m_dir.Path() + "/bridges") {}
 
@@ -14,6 +17,15 @@ CInProcessBridge& CBridgeFixture::AddBridge(EUartKind eUart, const std::string& 
     m_vBridges.push_back(
         std::make_unique<CInProcessBridge>(m_dir.Path() + "/bridges", eUart, strName, timing));
     return *m_vBridges.back();
+}
+
+CInProcessBridge& CBridgeFixture::Bridge(const std::string& strName) {
+    const auto it = std::ranges::find_if(
+        m_vBridges, [&](const auto& pBridge) { return pBridge->Name() == strName; });
+    if (it == m_vBridges.end()) {
+        throw std::out_of_range("no bridge named " + strName);
+    }
+    return **it;
 }
 
 void* CBridgeFixture::OpenAt(int nPosition) {

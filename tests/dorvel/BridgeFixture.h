@@ -24,6 +24,13 @@ protected:
     CInProcessBridge& Attach(const std::string& strName) {
         return AddBridge(EUartKind::Loopback, strName);
     }
+    // Unplugs the bridge named strName.
+    void Detach(const std::string& strName) { Bridge(strName).Unplug(); }
+    // Whether the bridge named strName logs strLine, soon; the lines before it are passed.
+    bool BridgeSays(const std::string& strName, const std::string& strLine) {
+        return Bridge(strName).WaitForEvent(strLine);
+    }
+    CInProcessBridge& Bridge(const std::string& strName);
     // Opens one more handle on the bridge at position n of the walk.
     void* OpenAt(int nPosition);
     void* Track(void* hHandle);

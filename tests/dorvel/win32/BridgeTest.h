@@ -26,6 +26,10 @@ protected:
     CChildProcess& Bridge(const std::string& strName) { return *m_mapBridges.at(strName); }
     // Unplugs the bridge: its standard input closes and it ends; returns its exit code.
     int Detach(const std::string& strName);
+    // Whether the bridge named strName prints a line that starts with strLine, soon.
+    bool BridgeSays(const std::string& strName, const std::string& strLine) {
+        return !Bridge(strName).WaitForLine(strLine).empty();
+    }
     std::string Dir() const;
 
     // The application's start walk: opens and closes the bridges before the one at

@@ -1,3 +1,7 @@
+// Feature reports on Linux's virtual bridges: a pseudo-terminal's settings, the refusals
+// and the events of a bridge whose UART is one, and feature exchanges beside input
+// reports on the handles' sockets. What holds on every system is in FeatureCases.cpp.
+
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/ReportIo.h"
 
@@ -13,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FeatureTest : public CBridgeFixture {
+class PosixFeatureTest : public CBridgeFixture {
 protected:
     std::vector<std::uint8_t> GetFeatureBytes(void* hHandle) {
         std::vector<std::uint8_t> vReport(9, 0);
@@ -48,7 +52,7 @@ const TermiosCase kTermiosCases[] = {
     {"Rate38400Even", {38400, 1, EParity::Even}, "config 38400 8E1", B38400, false, false},
 };
 
-class PtySettingsTest : public FeatureTest, public testing::WithParamInterface<TermiosCase> {};
+class PtySettingsTest : public PosixFeatureTest, public testing::WithParamInterface<TermiosCase> {};
 
 TEST_P(PtySettingsTest, FeatureReportShowsInThePtySettings) {
     const TermiosCase& c = GetParam();
@@ -78,36 +82,8 @@ TEST_P(PtySettingsTest, FeatureReportShowsInThePtySettings) {
 INSTANTIATE_TEST_SUITE_P(Cases, PtySettingsTest, testing::ValuesIn(kTermiosCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(FeatureTest, BridgeStartsAt9600WithoutParityAndOneStopBit) {
-    AddBridge(EUartKind::Pty);
-    void* hHandle = OpenAt(0);
-    ASSERT_NE(hHandle, nullptr);
-    EXPECT_EQ(GetFeatureBytes(hHandle), Bytes({9600, 1, EParity::None}));
-}
-
-TEST_F(FeatureTest, EveryHandleReadsTheLastConfiguration) {
-    AddBridge(EUartKind::Loopback);
-    void* hFirst = OpenAt(0);
-    void* hSecond = OpenAt(0);
-    const std::vector<std::uint8_t> vReport = Bytes({57600, 2, EParity::Odd});
-    ASSERT_EQ(m_api.pfnSetFeature(hFirst, vReport.data(), 9), 1);
-    EXPECT_EQ(GetFeatureBytes(hSecond), vReport);
-    EXPECT_EQ(GetFeatureBytes(hFirst), vReport);
-}
-
-TEST_F(FeatureTest, ShortBufferGetsTheReportsFirstBytes) {
-    AddBridge(EUartKind::Loopback);
-    void* hHandle = OpenAt(0);
-    std::array<std::uint8_t, 4> aReport{0, 0xEE, 0xEE, 0xEE};
-    EXPECT_EQ(m_api.pfnGetFeature(hHandle, aReport.data(), 4), 4);
-    EXPECT_EQ(aReport, (std::array<std::uint8_t, 4>{0x00, 0x01, 0x80, 0x25}));
-    // The bridge has no feature report but identifier 0.
-    aReport[0] = 1;
-    EXPECT_EQ(m_api.pfnGetFeature(hHandle, aReport.data(), 4), 0);
-}
-
 // hidraw refuses a feature buffer of one byte, the report identifier alone, with EINVAL.
-TEST_F(FeatureTest, BufferOfOneByteIsRefused) {
+TEST_F(PosixFeatureTest, BufferOfOneByteIsRefused) {
     CInProcessBridge& bridge = AddBridge(EUartKind::Loopback);
     void* hHandle = OpenAt(0);
     ASSERT_NE(hHandle, nullptr);
@@ -140,7 +116,8 @@ const RefusedCase kRefusedCases[] = {
     {"LongerThanARequestCarries", std::vector<std::uint8_t>(100, 0)},
 };
 
-class RefusedFeatureTest : public FeatureTest, public testing::WithParamInterface<RefusedCase> {};
+class RefusedFeatureTest : public PosixFeatureTest,
+                           public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedFeatureTest, ChangesNothing) {
     CInProcessBridge& bridge = AddBridge(EUartKind::Pty);
@@ -160,7 +137,7 @@ TEST_P(RefusedFeatureTest, ChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedFeatureTest, testing::ValuesIn(kRefusedCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(FeatureTest, FeatureExchangesDoNotDisturbReaders) {
+TEST_F(PosixFeatureTest, FeatureExchangesDoNotDisturbReaders) {
     AddBridge(EUartKind::Loopback);
     void* hReader = OpenAt(0);
     void* hAsker = OpenAt(0);
