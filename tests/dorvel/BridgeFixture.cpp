@@ -1,5 +1,8 @@
 #include "tests/dorvel/BridgeFixture.h"
 
+#include "platform/posix/HandleFd.h"
+#include "tests/dorvel/ReportIo.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -42,4 +45,16 @@ void* CBridgeFixture::Track(void* hHandle) {
         m_vHandles.push_back(hHandle);
     }
     return hHandle;
+}
+
+bool CBridgeFixture::SendText(void* hHandle, std::string_view text) {
+    return SendReport(HandleFd(hHandle),
+                      MakeOutputReport(std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                 text.size())));
+}
+
+std::string CBridgeFixture::ReadText(void* hHandle, std::size_t nBytes) {
+    const std::vector<std::uint8_t> vPayload =
+        ReadPayload(HandleFd(hHandle), nBytes, std::chrono::seconds(2));
+    return {vPayload.begin(), vPayload.end()};
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // A private folder of virtual bridges that the library is pointed at, and bridges run
@@ -36,6 +38,12 @@ protected:
     void* Track(void* hHandle);
     // Closes a tracked handle before the end; returns what CloseHIDDevice returned.
     int Close(void* hHandle);
+    // Writes one output report that carries text, as the application writes; false when
+    // the write fails.
+    bool SendText(void* hHandle, std::string_view text);
+    // The payload of the input reports read until nBytes have come, or until none comes
+    // for a few seconds.
+    std::string ReadText(void* hHandle, std::size_t nBytes);
 
     const BridgeEntryPoints& m_api;
 

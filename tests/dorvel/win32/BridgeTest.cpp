@@ -1,5 +1,7 @@
 #include "tests/dorvel/win32/BridgeTest.h"
 
+#include "tests/dorvel/win32/PipeReports.h"
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -64,4 +66,22 @@ void* CBridgeTest::Track(void* hHandle) {
         m_vHandles.push_back(hHandle);
     }
     return hHandle;
+}
+
+bool CBridgeTest::SendText(void* hHandle, std::string_view text) {
+    return WriteReport(hHandle, OutputReport(text)) == ERROR_SUCCESS;
+}
+
+// Each report: byte 0 the report identifier, byte 1 the payload length, then the payload.
+std::string CBridgeTest::ReadText(void* hHandle, std::size_t nBytes) {
+    std::string strText;
+    while (strText.size() < nBytes) {
+        const ReadResult result = ReadReport(hHandle, std::chrono::seconds(5));
+        if (result.nError != ERROR_SUCCESS || result.vBytes.size() < 2 ||
+            result.vBytes[1] > result.vBytes.size() - 2) {
+            break;
+        }
+        strText.append(result.vBytes.begin() + 2, result.vBytes.begin() + 2 + result.vBytes[1]);
+    }
+    return strText;
 }
