@@ -1,3 +1,7 @@
+// Unplugs on Linux: a handle's socket reaches its end, writes fail without a SIGPIPE, a
+// blocked reader wakes, and the socket goes. What holds on every system is in
+// UnplugCases.cpp.
+
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/ReportIo.h"
 
@@ -19,7 +23,7 @@ using namespace std::chrono_literals;
 
 // A write after an unplug must fail, never kill the writer: SIGPIPE keeps its default
 // action (ending the process) while these tests run.
-class UnplugTest : public CBridgeFixture {
+class PosixUnplugTest : public CBridgeFixture {
 protected:
     void SetUp() override { m_oldPipeAction = std::signal(SIGPIPE, SIG_DFL); }
     void TearDown() override { std::signal(SIGPIPE, m_oldPipeAction); }
@@ -39,7 +43,7 @@ private:
     void (*m_oldPipeAction)(int) = SIG_DFL;
 };
 
-TEST_F(UnplugTest, ReadsEndAndWritesAndFeaturesFail) {
+TEST_F(PosixUnplugTest, ReadsEndAndWritesAndFeaturesFail) {
     CInProcessBridge& bridge = AddBridge(EUartKind::Loopback);
     void* hHandle = OpenAt(0);
     ASSERT_NE(hHandle, nullptr);
@@ -80,7 +84,7 @@ TEST_F(UnplugTest, ReadsEndAndWritesAndFeaturesFail) {
     EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
 }
 
-TEST_F(UnplugTest, BlockedReaderWakesUp) {
+TEST_F(PosixUnplugTest, BlockedReaderWakesUp) {
     CInProcessBridge& bridge = AddBridge(EUartKind::Pty);
     void* hHandle = OpenAt(0);
     ASSERT_NE(hHandle, nullptr);
@@ -96,7 +100,7 @@ TEST_F(UnplugTest, BlockedReaderWakesUp) {
     EXPECT_LE(nRead, 0);
 }
 
-TEST_F(UnplugTest, UnpluggedBridgeIsNoLongerFound) {
+TEST_F(PosixUnplugTest, UnpluggedBridgeLeavesNoSocket) {
     CInProcessBridge& gone = AddBridge(EUartKind::Loopback, "a");
     const std::string strStays = AddBridge(EUartKind::Loopback, "b").SocketPath();
     ASSERT_EQ(RefreshWalk(), 2);
@@ -106,7 +110,6 @@ TEST_F(UnplugTest, UnpluggedBridgeIsNoLongerFound) {
     void* hHandle = Track(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1));
     ASSERT_NE(hHandle, nullptr);
     EXPECT_EQ(PeerPath(HandleFd(hHandle)), strStays);
-    EXPECT_EQ(Track(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1)), nullptr);
 }
 
 } // namespace
