@@ -1,26 +1,26 @@
+#include "tests/dorvel/LibraryExports.h"
+
 #include "tests/support/TempDir.h"
 
 #include <array>
 #include <cstdio>
-#include <gtest/gtest.h>
-#include <set>
 #include <sstream>
-#include <string>
+#include <stdexcept>
 
-namespace {
-
-// The application binds the library by name; nothing else of it may leak out to clash
-// with the application's own symbols.
-TEST(ExportTest, LibraryExportsExactlyItsEntryPoints) {
+std::set<std::string> LibraryExports() {
     const std::string strCommand = "nm -D --defined-only " + BinDir() + "/libDorvel.so";
     std::FILE* pPipe = ::popen(strCommand.c_str(), "r");
-    ASSERT_NE(pPipe, nullptr);
+    if (pPipe == nullptr) {
+        throw std::runtime_error("cannot run " + strCommand);
+    }
     std::string strOutput;
     std::array<char, 4096> buffer{};
     while (const std::size_t nRead = std::fread(buffer.data(), 1, buffer.size(), pPipe)) {
         strOutput.append(buffer.data(), nRead);
     }
-    ASSERT_EQ(::pclose(pPipe), 0) << strCommand;
+    if (::pclose(pPipe) != 0) {
+        throw std::runtime_error(strCommand + " failed");
+    }
     std::set<std::string> setNames;
     std::istringstream lines(strOutput);
     for (std::string strLine; std::getline(lines, strLine);) {
@@ -32,9 +32,5 @@ TEST(ExportTest, LibraryExportsExactlyItsEntryPoints) {
             setNames.insert(strName);
         }
     }
-    EXPECT_EQ(setNames, (std::set<std::string>{"CloseHIDDevice", "GetFeature", "GetHIDSerialNumber",
-                                               "HIDDeviceExist", "OpenFirstHIDDevice",
-                                               "OpenNextHIDDevice", "SetFeature"}));
+    return setNames;
 }
-
-} // namespace
