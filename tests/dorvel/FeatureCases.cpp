@@ -3,8 +3,8 @@
 // library refuses.
 
 #include "BridgeCaseFixture.h"
-
-#include "bridge/UartConfigReport.h"
+#include "tests/dorvel/FeatureBytes.h"
+#include "tests/dorvel/OneHandleFixture.h"
 
 #include <array>
 #include <cstdint>
@@ -13,30 +13,12 @@
 
 namespace {
 
-class FeatureTest : public CBridgeCaseFixture {
-protected:
-    void SetUp() override {
-        Attach("a");
-        m_hHandle = OpenAt(0);
-        ASSERT_NE(m_hHandle, nullptr);
-    }
-    std::vector<std::uint8_t> GetFeatureBytes(void* hHandle) {
-        std::vector<std::uint8_t> vReport(9, 0);
-        vReport.resize(static_cast<std::size_t>(m_api.pfnGetFeature(hHandle, vReport.data(), 9)));
-        return vReport;
-    }
-    static std::vector<std::uint8_t> Bytes(const UartSettings& settings) {
-        const UartConfigReport report = MakeUartConfigReport(settings);
-        return {report.begin(), report.end()};
-    }
-
-    void* m_hHandle = nullptr;
-};
+using FeatureTest = TOneHandleFixture<CBridgeCaseFixture>;
 
 TEST_F(FeatureTest, BridgeStartsAt9600EightNoneOne) {
     const std::vector<std::uint8_t> vExpected{0, 1, 0x80, 0x25, 0, 0, 0, 0, 8};
-    EXPECT_EQ(GetFeatureBytes(m_hHandle), vExpected);
-    EXPECT_EQ(vExpected, Bytes({9600, 1, EParity::None}));
+    EXPECT_EQ(FeatureBytes(m_api, m_hHandle), vExpected);
+    EXPECT_EQ(vExpected, ConfigBytes({9600, 1, EParity::None}));
 }
 
 struct SettingsCase {
@@ -48,10 +30,10 @@ struct SettingsCase {
 class SetFeatureTest : public FeatureTest, public testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(SetFeatureTest, BridgeTakesTheReportAndGivesItBack) {
-    const std::vector<std::uint8_t> vReport = Bytes(GetParam().settings);
+    const std::vector<std::uint8_t> vReport = ConfigBytes(GetParam().settings);
     EXPECT_EQ(m_api.pfnSetFeature(m_hHandle, vReport.data(), 9), 1);
     EXPECT_TRUE(BridgeSays("a", GetParam().line));
-    EXPECT_EQ(GetFeatureBytes(m_hHandle), vReport);
+    EXPECT_EQ(FeatureBytes(m_api, m_hHandle), vReport);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,10 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FeatureTest, EveryHandleReadsTheLastConfiguration) {
     void* hSecond = OpenAt(0);
     ASSERT_NE(hSecond, nullptr);
-    const std::vector<std::uint8_t> vReport = Bytes({57600, 2, EParity::Odd});
+    const std::vector<std::uint8_t> vReport = ConfigBytes({57600, 2, EParity::Odd});
     ASSERT_EQ(m_api.pfnSetFeature(m_hHandle, vReport.data(), 9), 1);
-    EXPECT_EQ(GetFeatureBytes(hSecond), vReport);
-    EXPECT_EQ(GetFeatureBytes(m_hHandle), vReport);
+    EXPECT_EQ(FeatureBytes(m_api, hSecond), vReport);
+    EXPECT_EQ(FeatureBytes(m_api, m_hHandle), vReport);
 }
 
 TEST_F(FeatureTest, BuffersTooSmallAreRefused) {
@@ -97,14 +79,14 @@ TEST_F(FeatureTest, ReportTheBridgeCannotTakeIsRefused) {
     UartConfigReport report = MakeUartConfigReport({9600, 1, EParity::None});
     report[7] = 7; // no such parity
     EXPECT_EQ(m_api.pfnSetFeature(m_hHandle, report.data(), 9), 0);
-    EXPECT_EQ(GetFeatureBytes(m_hHandle), Bytes({9600, 1, EParity::None}));
+    EXPECT_EQ(FeatureBytes(m_api, m_hHandle), ConfigBytes({9600, 1, EParity::None}));
 }
 
 TEST_F(FeatureTest, FeatureReportsFailOnceTheBridgeIsUnplugged) {
     Detach("a");
-    const std::vector<std::uint8_t> vReport = Bytes({9600, 1, EParity::None});
+    const std::vector<std::uint8_t> vReport = ConfigBytes({9600, 1, EParity::None});
     EXPECT_EQ(m_api.pfnSetFeature(m_hHandle, vReport.data(), 9), 0);
-    EXPECT_EQ(GetFeatureBytes(m_hHandle).size(), 0u);
+    EXPECT_EQ(FeatureBytes(m_api, m_hHandle).size(), 0u);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // reports on the handles' sockets. What holds on every system is in FeatureCases.cpp.
 
 #include "tests/dorvel/BridgeFixture.h"
+#include "tests/dorvel/FeatureBytes.h"
 #include "tests/dorvel/ReportIo.h"
 
-#include "bridge/UartConfigReport.h"
 #include "platform/posix/HandleFd.h"
 
 #include <atomic>
@@ -17,18 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PosixFeatureTest : public CBridgeFixture {
-protected:
-    std::vector<std::uint8_t> GetFeatureBytes(void* hHandle) {
-        std::vector<std::uint8_t> vReport(9, 0);
-        vReport.resize(static_cast<std::size_t>(m_api.pfnGetFeature(hHandle, vReport.data(), 9)));
-        return vReport;
-    }
-    static std::vector<std::uint8_t> Bytes(const UartSettings& settings) {
-        const UartConfigReport report = MakeUartConfigReport(settings);
-        return {report.begin(), report.end()};
-    }
-};
+using PosixFeatureTest = CBridgeFixture;
 
 struct TermiosCase {
     const char* name;
@@ -60,7 +49,7 @@ TEST_P(PtySettingsTest, FeatureReportShowsInThePtySettings) {
     void* hHandle = OpenAt(0);
     ASSERT_NE(hHandle, nullptr);
     ASSERT_TRUE(bridge.WaitForEvent("open"));
-    const std::vector<std::uint8_t> vReport = Bytes(c.settings);
+    const std::vector<std::uint8_t> vReport = ConfigBytes(c.settings);
     EXPECT_EQ(m_api.pfnSetFeature(hHandle, vReport.data(), 9), 1);
     // SetFeature returns once the bridge has applied the report, as the ioctl does.
     EXPECT_EQ(bridge.NextEvent(0ms), c.line);
@@ -76,7 +65,7 @@ TEST_P(PtySettingsTest, FeatureReportShowsInThePtySettings) {
     EXPECT_EQ((attributes.c_cflag & CSTOPB) != 0, c.bTwoStopBits);
     // Still raw: the bridge must not read its own output back as an echo.
     EXPECT_EQ(attributes.c_lflag & (ECHO | ICANON), 0u);
-    EXPECT_EQ(GetFeatureBytes(hHandle), vReport);
+    EXPECT_EQ(FeatureBytes(m_api, hHandle), vReport);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PtySettingsTest, testing::ValuesIn(kTermiosCases),
@@ -126,11 +115,11 @@ TEST_P(RefusedFeatureTest, ChangesNothing) {
     const std::vector<std::uint8_t> vReport = GetParam().report;
     EXPECT_EQ(
         m_api.pfnSetFeature(hHandle, vReport.data(), static_cast<std::int32_t>(vReport.size())), 0);
-    EXPECT_EQ(GetFeatureBytes(hHandle), Bytes({9600, 1, EParity::None}));
+    EXPECT_EQ(FeatureBytes(m_api, hHandle), ConfigBytes({9600, 1, EParity::None}));
     EXPECT_EQ(bridge.NextEvent(), "open");
     EXPECT_EQ(bridge.NextEvent(100ms), std::nullopt);
     // The handle still works.
-    const std::vector<std::uint8_t> vGood = Bytes({115200, 1, EParity::None});
+    const std::vector<std::uint8_t> vGood = ConfigBytes({115200, 1, EParity::None});
     EXPECT_EQ(m_api.pfnSetFeature(hHandle, vGood.data(), 9), 1);
 }
 
@@ -145,12 +134,12 @@ TEST_F(PosixFeatureTest, FeatureExchangesDoNotDisturbReaders) {
     const std::vector<std::uint8_t> vBytes = CountingBytes(31 * 40);
     std::vector<std::uint8_t> vRead;
     std::thread reader([&] { vRead = ReadPayload(HandleFd(hReader), vBytes.size(), 2s); });
-    const std::vector<std::uint8_t> vConfig = Bytes({115200, 1, EParity::None});
+    const std::vector<std::uint8_t> vConfig = ConfigBytes({115200, 1, EParity::None});
     int nFeatureFailures = 0;
     for (const OutputReport& report : SplitIntoOutputReports(vBytes)) {
         ASSERT_TRUE(SendReport(HandleFd(hAsker), report));
         nFeatureFailures += m_api.pfnSetFeature(hAsker, vConfig.data(), 9) == 1 ? 0 : 1;
-        nFeatureFailures += GetFeatureBytes(hAsker) == vConfig ? 0 : 1;
+        nFeatureFailures += FeatureBytes(m_api, hAsker) == vConfig ? 0 : 1;
         // Drained between reports, so that its queue never overflows.
         nFeatureFailures += ReadPayload(HandleFd(hAsker), 31, 2s).size() == 31 ? 0 : 1;
     }

@@ -1,3 +1,4 @@
+#include "tests/dorvel/OneHandleFixture.h"
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
 
@@ -8,15 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DataTest : public CBridgeTest {
-protected:
-    void SetUp() override {
-        Attach("a");
-        m_hHandle = OpenAt(0);
-        ASSERT_NE(m_hHandle, nullptr);
-    }
-    void* m_hHandle = nullptr;
-};
+using DataTest = TOneHandleFixture<CBridgeTest>;
 
 TEST_F(DataTest, InputReportIsWhatAHidReadReturns) {
     ASSERT_EQ(WriteReport(m_hHandle, OutputReport("hi")), ERROR_SUCCESS);
