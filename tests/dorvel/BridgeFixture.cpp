@@ -53,8 +53,8 @@ bool CBridgeFixture::SendText(void* hHandle, std::string_view text) {
                                                  text.size())));
 }
 
-std::string CBridgeFixture::ReadText(void* hHandle, std::size_t nBytes) {
-    const std::vector<std::uint8_t> vPayload =
-        ReadPayload(HandleFd(hHandle), nBytes, std::chrono::seconds(2));
+std::string CBridgeFixture::ReadText(void* hHandle, std::size_t nBytes,
+                                     std::chrono::milliseconds timeout) {
+    const std::vector<std::uint8_t> vPayload = ReadPayload(HandleFd(hHandle), nBytes, timeout);
     return {vPayload.begin(), vPayload.end()};
 }

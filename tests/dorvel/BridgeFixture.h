@@ -5,6 +5,7 @@
 #include "tests/dorvel/InProcessBridge.h"
 #include "tests/support/TempDir.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -42,8 +43,9 @@ protected:
     // the write fails.
     bool SendText(void* hHandle, std::string_view text);
     // The payload of the input reports read until nBytes have come, or until none comes
-    // for a few seconds.
-    std::string ReadText(void* hHandle, std::size_t nBytes);
+    // for the timeout.
+    std::string ReadText(void* hHandle, std::size_t nBytes,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(2));
 
     const BridgeEntryPoints& m_api;
 

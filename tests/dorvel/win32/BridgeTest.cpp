@@ -73,10 +73,11 @@ bool CBridgeTest::SendText(void* hHandle, std::string_view text) {
 }
 
 // Each report: byte 0 the report identifier, byte 1 the payload length, then the payload.
-std::string CBridgeTest::ReadText(void* hHandle, std::size_t nBytes) {
+std::string CBridgeTest::ReadText(void* hHandle, std::size_t nBytes,
+                                  std::chrono::milliseconds timeout) {
     std::string strText;
     while (strText.size() < nBytes) {
-        const ReadResult result = ReadReport(hHandle, std::chrono::seconds(5));
+        const ReadResult result = ReadReport(hHandle, timeout);
         if (result.nError != ERROR_SUCCESS || result.vBytes.size() < 2 ||
             result.vBytes[1] > result.vBytes.size() - 2) {
             break;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,8 +46,9 @@ protected:
     // the write fails.
     bool SendText(void* hHandle, std::string_view text);
     // The payload of the input reports read until nBytes have come, or until none comes
-    // for a few seconds.
-    std::string ReadText(void* hHandle, std::size_t nBytes);
+    // for the timeout.
+    std::string ReadText(void* hHandle, std::size_t nBytes,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     const DorvelExports& m_api;
 

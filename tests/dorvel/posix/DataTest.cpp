@@ -1,3 +1,7 @@
+// Reports on Linux's virtual bridges whose UART is a pseudo-terminal: bytes each way in
+// order, and the packets a handle's socket can carry that the bridge drops. What holds on
+// every system is in DataCases.cpp.
+
 #include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/ReportIo.h"
 
@@ -13,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DataTest : public CBridgeFixture {
+class PtyDataTest : public CBridgeFixture {
 protected:
     // A pty bridge with one handle open and the terminal side opened by the test.
     void SetUpPty() {
@@ -31,7 +35,7 @@ protected:
     CUniqueFd m_fdPty;
 };
 
-TEST_F(DataTest, BytesFromThePtyArriveAsInputReportsInOrder) {
+TEST_F(PtyDataTest, BytesFromThePtyArriveAsInputReportsInOrder) {
     SetUpPty();
     const std::vector<std::uint8_t> vBytes = CountingBytes(1000, 7);
     WriteAll(m_fdPty.Get(), vBytes);
@@ -49,7 +53,7 @@ TEST_F(DataTest, BytesFromThePtyArriveAsInputReportsInOrder) {
     EXPECT_LT(vReports.size(), vBytes.size() / 4);
 }
 
-TEST_F(DataTest, OutputReportsReachThePtyInOrder) {
+TEST_F(PtyDataTest, OutputReportsReachThePtyInOrder) {
     SetUpPty();
     std::vector<std::uint8_t> vExpected;
     std::uint8_t nNext = 0;
@@ -61,20 +65,6 @@ TEST_F(DataTest, OutputReportsReachThePtyInOrder) {
     }
     EXPECT_EQ(ReadBytes(m_fdPty.Get(), vExpected.size(), 2s), vExpected);
     EXPECT_TRUE(ReadBytes(m_fdPty.Get(), 1, 100ms).empty());
-}
-
-TEST_F(DataTest, LoopbackSendsEveryByteBack) {
-    AddBridge(EUartKind::Loopback);
-    void* hHandle = OpenAt(0);
-    ASSERT_NE(hHandle, nullptr);
-    const std::vector<std::uint8_t> vBytes = CountingBytes(31 * 20 + 5, 200);
-    std::vector<std::uint8_t> vBack;
-    for (const OutputReport& report : SplitIntoOutputReports(vBytes)) {
-        ASSERT_TRUE(SendReport(HandleFd(hHandle), report));
-        const std::vector<std::uint8_t> vPart = ReadPayload(HandleFd(hHandle), report[1], 2s);
-        vBack.insert(vBack.end(), vPart.begin(), vPart.end());
-    }
-    EXPECT_EQ(vBack, vBytes);
 }
 
 struct BadPacketCase {
@@ -136,7 +126,7 @@ const BadPacketCase kBadPackets[] = {
     {"LongPacketWithADescriptor", std::vector<std::uint8_t>(200, 0x01), 1},
 };
 
-class BadPacketTest : public DataTest, public testing::WithParamInterface<BadPacketCase> {};
+class BadPacketTest : public PtyDataTest, public testing::WithParamInterface<BadPacketCase> {};
 
 TEST_P(BadPacketTest, IsCountedAndDropped) {
     SetUpPty();
