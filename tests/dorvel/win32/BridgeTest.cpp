@@ -31,11 +31,15 @@ CChildProcess& CBridgeTest::Attach(const std::string& strName, std::vector<std::
         vArgs.insert(vArgs.end(), {"--serial", strName});
     }
     auto pBridge = std::make_unique<CChildProcess>(BinDir() + "\\virtual-bridge.exe", vArgs);
-    if (pBridge->WaitForLine("attached " + (strName.empty() ? "vb-" : strName)).empty()) {
+    // "attached NAME UART": a made-up name is known from here on.
+    const std::string strLine =
+        pBridge->WaitForLine("attached " + (strName.empty() ? "vb-" : strName));
+    if (strLine.empty()) {
         throw std::runtime_error("virtual-bridge did not attach: " + pBridge->Summary());
     }
+    const std::size_t nName = std::string("attached ").size();
     CChildProcess& bridge = *pBridge;
-    m_mapBridges[strName] = std::move(pBridge);
+    m_mapBridges[strLine.substr(nName, strLine.find(' ', nName) - nName)] = std::move(pBridge);
     return bridge;
 }
 
