@@ -58,3 +58,17 @@ std::string CBridgeFixture::ReadText(void* hHandle, std::size_t nBytes,
     const std::vector<std::uint8_t> vPayload = ReadPayload(HandleFd(hHandle), nBytes, timeout);
     return {vPayload.begin(), vPayload.end()};
 }
+
+Drops CBridgeFixture::DropsTold(const std::string& strName, std::uint64_t nExpected,
+                                std::chrono::milliseconds quiet) {
+    CInProcessBridge& bridge = Bridge(strName);
+    Drops drops;
+    while (DropSum(drops) < nExpected) {
+        const std::optional<std::string> event = bridge.NextEvent(quiet);
+        if (!event) {
+            break;
+        }
+        AddDropLine(*event, drops);
+    }
+    return drops;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/dorvel/DorvelApi.h"
+#include "tests/dorvel/DropLines.h"
 #include "tests/dorvel/EnvironmentGuard.h"
 #include "tests/dorvel/InProcessBridge.h"
 #include "tests/support/TempDir.h"
@@ -37,6 +38,10 @@ protected:
     // Opens one more handle on the bridge at position n of the walk.
     void* OpenAt(int nPosition);
     void* Track(void* hHandle);
+    // The drops the bridge named strName tells, by handle (the lines are taken), once they
+    // reach nExpected in all, or when no line has come for quiet.
+    Drops DropsTold(const std::string& strName, std::uint64_t nExpected,
+                    std::chrono::milliseconds quiet = std::chrono::seconds(1));
     // Closes a tracked handle before the end; returns what CloseHIDDevice returned.
     int Close(void* hHandle);
     // Writes one output report that carries text, as the application writes; false when

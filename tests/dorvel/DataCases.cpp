@@ -2,7 +2,7 @@
 // order, and every handle on the bridge receives every input report.
 
 #include "BridgeCaseFixture.h"
-#include "tests/dorvel/OneHandleFixture.h"
+#include "tests/dorvel/HandleFixtures.h"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "BridgeCaseFixture.h"
 #include "tests/dorvel/FeatureBytes.h"
-#include "tests/dorvel/OneHandleFixture.h"
+#include "tests/dorvel/HandleFixtures.h"
 
 #include <array>
 #include <cstdint>

@@ -90,3 +90,18 @@ std::string CBridgeTest::ReadText(void* hHandle, std::size_t nBytes,
     }
     return strText;
 }
+
+Drops CBridgeTest::DropsTold(const std::string& strName, std::uint64_t nExpected) {
+    Drops drops;
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        drops.clear();
+        for (const std::string& strLine : Bridge(strName).Lines()) {
+            AddDropLine(strLine, drops);
+        }
+        if (DropSum(drops) >= nExpected) {
+            break;
+        }
+        ::Sleep(20);
+    }
+    return drops;
+}

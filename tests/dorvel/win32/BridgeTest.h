@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/dorvel/DropLines.h"
 #include "tests/dorvel/win32/DorvelExports.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -40,6 +41,9 @@ protected:
     void* Track(void* hHandle);
     // For the cases of the HID walk: the walk takes the machine's HID devices again.
     void WalkRealBridgesToo();
+    // The drops the bridge named strName has told so far, by handle, once they reach
+    // nExpected in all, or after a while.
+    Drops DropsTold(const std::string& strName, std::uint64_t nExpected);
     // Closes a tracked handle before the end; returns what CloseHIDDevice returned.
     int Close(void* hHandle);
     // Writes one output report that carries text, as the application writes; false when

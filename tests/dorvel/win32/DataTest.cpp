@@ -2,7 +2,7 @@
 // more handles than the bridge can wait on, and writes the bridge drops. What holds on
 // every system is in DataCases.cpp.
 
-#include "tests/dorvel/OneHandleFixture.h"
+#include "tests/dorvel/HandleFixtures.h"
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
 

@@ -2,7 +2,7 @@
 // system is in FeatureCases.cpp.
 
 #include "tests/dorvel/FeatureBytes.h"
-#include "tests/dorvel/OneHandleFixture.h"
+#include "tests/dorvel/HandleFixtures.h"
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
 

@@ -1,5 +1,10 @@
+// Handles' queues on Linux's virtual bridges: a handle that never read loses reports
+// untold and blocks nobody, a connection's transmit handle, and floods from a
+// pseudo-terminal or the loopback. What holds on every system is in QueueCases.cpp.
+
 #include "platform/posix/HandleFd.h"
 #include "tests/dorvel/BridgeFixture.h"
+#include "tests/dorvel/HandleFixtures.h"
 #include "tests/dorvel/ReportIo.h"
 
 #include <cstdio>
@@ -16,62 +21,18 @@ using namespace std::chrono_literals;
 // from an empty one.
 constexpr std::size_t kHidrawQueueReports = 63;
 
-class CQueueFixture : public CBridgeFixture {
-protected:
-    // The "dropped N on handle K" lines' sums by handle, until they reach nExpected in all
-    // or no line comes for quiet; a drop line that names no handle counts under 0.
-    static std::map<std::uint64_t, std::uint64_t>
-    DroppedByHandle(CInProcessBridge& bridge, std::uint64_t nExpected,
-                    std::chrono::milliseconds quiet = 1s) {
-        std::map<std::uint64_t, std::uint64_t> drops;
-        std::uint64_t nSum = 0;
-        while (nSum < nExpected) {
-            const std::optional<std::string> event = bridge.NextEvent(quiet);
-            if (!event) {
-                break;
-            }
-            unsigned long long nDrops = 0;
-            unsigned long long nHandle = 0;
-            int nEnd = 0;
-            const int nFields = std::sscanf(event->c_str(), "dropped %llu on handle %llu%n",
-                                            &nDrops, &nHandle, &nEnd);
-            if (nFields == 1 || (nFields == 2 && static_cast<std::size_t>(nEnd) == event->size())) {
-                drops[nHandle] += nDrops;
-                nSum += nDrops;
-            }
-        }
-        return drops;
-    }
-    // Reads one report's worth of bytes sent through the loopback, so that the bridge has
-    // seen the handle read.
-    static void ReadOnce(void* hSender, void* hReader) {
-        const std::vector<std::uint8_t> vByte{0x5A};
-        ASSERT_TRUE(SendReport(HandleFd(hSender), MakeOutputReport(vByte)));
-        ASSERT_EQ(ReadPayload(HandleFd(hReader), 1, 2s), vByte);
-    }
-};
+// Reads one report's worth of bytes sent through the loopback, so that the bridge has seen
+// the handle read.
+void ReadOnce(void* hSender, void* hReader) {
+    const std::vector<std::uint8_t> vByte{0x5A};
+    ASSERT_TRUE(SendReport(HandleFd(hSender), MakeOutputReport(vByte)));
+    ASSERT_EQ(ReadPayload(HandleFd(hReader), 1, 2s), vByte);
+}
 
-using Drops = std::map<std::uint64_t, std::uint64_t>;
-
-// A loopback bridge and two handles on it, numbered 1 and 2 in its log as they were
-// opened.
-class QueueTest : public CQueueFixture {
-protected:
-    void SetUp() override {
-        m_pBridge = &AddBridge(EUartKind::Loopback);
-        m_hFirst = OpenAt(0);
-        m_hSecond = OpenAt(0);
-        ASSERT_NE(m_hFirst, nullptr);
-        ASSERT_NE(m_hSecond, nullptr);
-    }
-
-    CInProcessBridge* m_pBridge = nullptr;
-    void* m_hFirst = nullptr;
-    void* m_hSecond = nullptr;
-};
+// A loopback bridge named "a" and two handles on it, numbered 1 and 2 in its log.
+using QueueTest = TTwoHandleFixture<CBridgeFixture>;
 
 TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
-    CInProcessBridge& bridge = *m_pBridge;
     void* hStalled = m_hFirst;
     void* hReader = m_hSecond;
     constexpr std::size_t kReports = 100;
@@ -88,7 +49,7 @@ TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
     // The reading handle got everything while the other one was full. A handle that has
     // never read is no reader that lost anything: the log says nothing of it.
     EXPECT_EQ(vRead, vBytes);
-    EXPECT_EQ(DroppedByHandle(bridge, kReports - kHidrawQueueReports), Drops{});
+    EXPECT_EQ(DropsTold("a", kReports - kHidrawQueueReports), Drops{});
 
     // The full handle holds the oldest reports, exactly a queue's worth.
     std::vector<InputReport> vQueued;
@@ -102,7 +63,7 @@ TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
     const std::vector<std::uint8_t> vMore{1, 2, 3};
     ASSERT_TRUE(SendReport(HandleFd(hReader), MakeOutputReport(vMore)));
     EXPECT_EQ(ReadPayload(HandleFd(hStalled), 3, 2s), vMore);
-    EXPECT_EQ(DroppedByHandle(bridge, kReports - kHidrawQueueReports),
+    EXPECT_EQ(DropsTold("a", kReports - kHidrawQueueReports),
               (Drops{{1, kReports - kHidrawQueueReports}}));
 }
 
@@ -111,7 +72,7 @@ TEST_F(QueueTest, HandleThatDoesNotReadLosesNewReportsAndBlocksNobody) {
 // the while and the receive handle loses nothing, so the log has no drop to tell, not even
 // when the handles close.
 TEST_F(QueueTest, AConnectionWhoseTransmitHandleNeverReadsLogsNoDrop) {
-    CInProcessBridge& bridge = *m_pBridge;
+    CInProcessBridge& bridge = Bridge("a");
     void* hTx = m_hFirst;
     void* hRx = m_hSecond;
     constexpr std::size_t kReports = 200;
@@ -132,21 +93,6 @@ TEST_F(QueueTest, AConnectionWhoseTransmitHandleNeverReadsLogsNoDrop) {
     EXPECT_EQ(vEvents, (std::vector<std::string>{"open", "open", "close", "close"}));
 }
 
-// A receive handle that read, then stopped (its program stopped, say) while the bridge went
-// on: its drops are told under its number, and the transmit handle's never.
-TEST_F(QueueTest, AStoppedReadersDropsAreToldByItsNumber) {
-    CInProcessBridge& bridge = *m_pBridge;
-    void* hTx = m_hFirst;
-    void* hRx = m_hSecond;
-    ASSERT_NO_FATAL_FAILURE(ReadOnce(hTx, hRx));
-    constexpr std::size_t kReports = 100;
-    for (const OutputReport& output : SplitIntoOutputReports(CountingBytes(31 * kReports))) {
-        ASSERT_TRUE(SendReport(HandleFd(hTx), output));
-    }
-    EXPECT_EQ(DroppedByHandle(bridge, kReports - kHidrawQueueReports),
-              (Drops{{2, kReports - kHidrawQueueReports}}));
-}
-
 enum class ESource { Pty, Loopback };
 
 struct FloodCase {
@@ -164,7 +110,7 @@ void PrintTo(const FloodCase& floodCase, std::ostream* pOut) {
     *pOut << floodCase.name;
 }
 
-class FloodTest : public CQueueFixture, public testing::WithParamInterface<FloodCase> {};
+class FloodTest : public CBridgeFixture, public testing::WithParamInterface<FloodCase> {};
 
 // Flooding, the bridge sends what arrives at once, as many reports as it fills: faster
 // than any real bridge, and more than a handle that has not read meanwhile can hold. The
@@ -194,7 +140,7 @@ TEST_P(FloodTest, BurstOverflowsTheQueueOfAHandleThatReadsLater) {
     }
     // The pseudo-terminal may hand the bytes over in pieces, which then make more reports,
     // and the last of them may still come once the handle reads.
-    const Drops drops = DroppedByHandle(bridge, kReports - kHidrawQueueReports);
+    const Drops drops = DropsTold(bridge.Name(), kReports - kHidrawQueueReports);
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops.begin()->first, 1u);
     EXPECT_GE(drops.begin()->second, kReports - kHidrawQueueReports);
