@@ -2,8 +2,8 @@
 // order, and the packets a handle's socket can carry that the bridge drops. What holds on
 // every system is in DataCases.cpp.
 
-#include "tests/dorvel/BridgeFixture.h"
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/BridgeFixture.h"
+#include "tests/dorvel/posix/ReportIo.h"
 
 #include "dorvel/VirtualProtocol.h"
 #include "platform/posix/HandleFd.h"

@@ -2,9 +2,9 @@
 // and the events of a bridge whose UART is one, and feature exchanges beside input
 // reports on the handles' sockets. What holds on every system is in FeatureCases.cpp.
 
-#include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/FeatureBytes.h"
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/BridgeFixture.h"
+#include "tests/dorvel/posix/ReportIo.h"
 
 #include "platform/posix/HandleFd.h"
 

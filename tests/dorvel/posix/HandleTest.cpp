@@ -2,8 +2,8 @@
 // descriptors that are no handle. What holds on every system is in HandleCases.cpp.
 
 #include "platform/posix/HandleFd.h"
-#include "tests/dorvel/BridgeFixture.h"
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/BridgeFixture.h"
+#include "tests/dorvel/posix/ReportIo.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,9 +3,9 @@
 // pseudo-terminal or the loopback. What holds on every system is in QueueCases.cpp.
 
 #include "platform/posix/HandleFd.h"
-#include "tests/dorvel/BridgeFixture.h"
 #include "tests/dorvel/HandleFixtures.h"
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/BridgeFixture.h"
+#include "tests/dorvel/posix/ReportIo.h"
 
 #include <cstdio>
 #include <fcntl.h>

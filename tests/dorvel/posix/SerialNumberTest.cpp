@@ -1,8 +1,8 @@
 // GetHIDSerialNumber on Linux's virtual bridges: none for a bridge older than the request.
 // What holds on every system is in SerialNumberCases.cpp.
 
-#include "tests/dorvel/BridgeFixture.h"
-#include "tests/dorvel/PlantedSocket.h"
+#include "tests/dorvel/posix/BridgeFixture.h"
+#include "tests/dorvel/posix/PlantedSocket.h"
 #include "tests/support/SerialAnswer.h"
 
 #include <array>

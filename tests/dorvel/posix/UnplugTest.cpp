@@ -2,8 +2,8 @@
 // blocked reader wakes, and the socket goes. What holds on every system is in
 // UnplugCases.cpp.
 
-#include "tests/dorvel/BridgeFixture.h"
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/BridgeFixture.h"
+#include "tests/dorvel/posix/ReportIo.h"
 
 #include "bridge/UartConfigReport.h"
 #include "platform/posix/HandleFd.h"

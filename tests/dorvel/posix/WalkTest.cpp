@@ -2,9 +2,9 @@
 // they attached, what each walk opens and closes, and sockets nothing answers on. What
 // holds on every system is in WalkCases.cpp.
 
-#include "tests/dorvel/BridgeFixture.h"
-#include "tests/dorvel/PlantedSocket.h"
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/BridgeFixture.h"
+#include "tests/dorvel/posix/PlantedSocket.h"
+#include "tests/dorvel/posix/ReportIo.h"
 
 #include "dorvel/posix/VirtualBridgeDir.h"
 #include "platform/posix/HandleFd.h"

@@ -1,6 +1,6 @@
 #include "dorvel/posix/VirtualBridgeDir.h"
-#include "tests/dorvel/EnvironmentGuard.h"
-#include "tests/dorvel/PlantedSocket.h"
+#include "tests/dorvel/posix/EnvironmentGuard.h"
+#include "tests/dorvel/posix/PlantedSocket.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>

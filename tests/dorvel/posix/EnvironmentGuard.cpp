@@ -1,4 +1,4 @@
-#include "tests/dorvel/EnvironmentGuard.h"
+#include "tests/dorvel/posix/EnvironmentGuard.h"
 
 #include <cstdlib>
 

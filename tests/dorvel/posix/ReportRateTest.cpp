@@ -2,8 +2,8 @@
 // polled, one a millisecond, however fast bytes reach its UART. Bytes that come faster
 // wait, and whoever sends them is held back; none is lost for a handle that keeps reading.
 
-#include "tests/dorvel/BridgeFixture.h"
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/BridgeFixture.h"
+#include "tests/dorvel/posix/ReportIo.h"
 
 #include "bridge/UartConfigReport.h"
 #include "platform/posix/HandleFd.h"

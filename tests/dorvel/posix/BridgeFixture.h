@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/dorvel/DorvelApi.h"
 #include "tests/dorvel/DropLines.h"
-#include "tests/dorvel/EnvironmentGuard.h"
-#include "tests/dorvel/InProcessBridge.h"
+#include "tests/dorvel/posix/DorvelApi.h"
+#include "tests/dorvel/posix/EnvironmentGuard.h"
+#include "tests/dorvel/posix/InProcessBridge.h"
 #include "tests/support/TempDir.h"
 
 #include <chrono>

@@ -1,10 +1,10 @@
 // The virtual-bridge program itself, as a user runs it.
 
-#include "tests/dorvel/DorvelApi.h"
-#include "tests/dorvel/EnvironmentGuard.h"
-#include "tests/dorvel/PlantedSocket.h"
-#include "tests/dorvel/ReportIo.h"
-#include "tests/dorvel/ToolBridge.h"
+#include "tests/dorvel/posix/DorvelApi.h"
+#include "tests/dorvel/posix/EnvironmentGuard.h"
+#include "tests/dorvel/posix/PlantedSocket.h"
+#include "tests/dorvel/posix/ReportIo.h"
+#include "tests/dorvel/posix/ToolBridge.h"
 #include "tests/support/TempDir.h"
 
 #include "bridge/UartConfigReport.h"

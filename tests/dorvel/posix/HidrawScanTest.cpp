@@ -2,7 +2,7 @@
 // as /sys/class/hidraw is, and the opening on plain files standing in for the nodes.
 
 #include "dorvel/posix/HidrawBridges.h"
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/ReportIo.h"
 #include "tests/support/TempDir.h"
 
 #include <fcntl.h>

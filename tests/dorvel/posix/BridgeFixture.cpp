@@ -1,7 +1,7 @@
-#include "tests/dorvel/BridgeFixture.h"
+#include "tests/dorvel/posix/BridgeFixture.h"
 
 #include "platform/posix/HandleFd.h"
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/ReportIo.h"
 
 #include <algorithm>
 #include <stdexcept>

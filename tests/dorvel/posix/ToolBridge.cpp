@@ -1,4 +1,4 @@
-#include "tests/dorvel/ToolBridge.h"
+#include "tests/dorvel/posix/ToolBridge.h"
 
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
 // The simulator's timing: with --pace, bytes take as long as they would on a real wire.
 
-#include "tests/dorvel/BridgeFixture.h"
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/BridgeFixture.h"
+#include "tests/dorvel/posix/ReportIo.h"
 
 #include "dorvel/WireTime.h"
 #include "platform/posix/HandleFd.h"

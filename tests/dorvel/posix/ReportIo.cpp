@@ -1,4 +1,4 @@
-#include "tests/dorvel/ReportIo.h"
+#include "tests/dorvel/posix/ReportIo.h"
 
 #include <algorithm>
 #include <cerrno>

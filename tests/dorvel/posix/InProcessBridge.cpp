@@ -1,4 +1,4 @@
-#include "tests/dorvel/InProcessBridge.h"
+#include "tests/dorvel/posix/InProcessBridge.h"
 
 #include "dorvel/LoopbackUart.h"
 #include "dorvel/posix/PtyUart.h"

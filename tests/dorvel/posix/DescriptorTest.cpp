@@ -1,11 +1,11 @@
 // Descriptors are counted here, so every bridge runs as a child process: a bridge in a
 // thread of the test would open and close descriptors of its own meanwhile.
 
-#include "tests/dorvel/DorvelApi.h"
-#include "tests/dorvel/EnvironmentGuard.h"
-#include "tests/dorvel/PlantedSocket.h"
-#include "tests/dorvel/ReportIo.h"
-#include "tests/dorvel/ToolBridge.h"
+#include "tests/dorvel/posix/DorvelApi.h"
+#include "tests/dorvel/posix/EnvironmentGuard.h"
+#include "tests/dorvel/posix/PlantedSocket.h"
+#include "tests/dorvel/posix/ReportIo.h"
+#include "tests/dorvel/posix/ToolBridge.h"
 #include "tests/support/TempDir.h"
 
 #include "bridge/UartConfigReport.h"

@@ -1,4 +1,4 @@
-#include "tests/dorvel/PlantedSocket.h"
+#include "tests/dorvel/posix/PlantedSocket.h"
 
 #include <algorithm>
 #include <sys/socket.h>
