@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tests/dorvel/DropLines.h"
+#include "tests/dorvel/HandleText.h"
+#include "tests/dorvel/TrackedHandles.h"
 #include "tests/dorvel/posix/DorvelApi.h"
 #include "tests/dorvel/posix/EnvironmentGuard.h"
 #include "tests/dorvel/posix/InProcessBridge.h"
@@ -10,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // A private folder of virtual bridges that the library is pointed at, and bridges run
@@ -37,20 +38,13 @@ protected:
     CInProcessBridge& Bridge(const std::string& strName);
     // Opens one more handle on the bridge at position n of the walk.
     void* OpenAt(int nPosition);
-    void* Track(void* hHandle);
+    void* Track(void* hHandle) { return m_handles.Track(hHandle); }
     // The drops the bridge named strName tells, by handle (the lines are taken), once they
     // reach nExpected in all, or when no line has come for quiet.
     Drops DropsTold(const std::string& strName, std::uint64_t nExpected,
                     std::chrono::milliseconds quiet = std::chrono::seconds(1));
     // Closes a tracked handle before the end; returns what CloseHIDDevice returned.
-    int Close(void* hHandle);
-    // Writes one output report that carries text, as the application writes; false when
-    // the write fails.
-    bool SendText(void* hHandle, std::string_view text);
-    // The payload of the input reports read until nBytes have come, or until none comes
-    // for the timeout.
-    std::string ReadText(void* hHandle, std::size_t nBytes,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    int Close(void* hHandle) { return m_handles.Close(hHandle); }
 
     const BridgeEntryPoints& m_api;
 
@@ -58,5 +52,5 @@ private:
     CTempDir m_dir;
     CEnvironmentGuard m_env;
     std::vector<std::unique_ptr<CInProcessBridge>> m_vBridges;
-    std::vector<void*> m_vHandles;
+    TTrackedHandles<PFN_CloseHIDDevice> m_handles;
 };

@@ -1,11 +1,9 @@
 #include "tests/dorvel/win32/BridgeTest.h"
 
-#include "tests/dorvel/win32/PipeReports.h"
-
 #include <filesystem>
 #include <stdexcept>
 
-CBridgeTest::CBridgeTest() : m_api(Dorvel()) {
+CBridgeTest::CBridgeTest() : m_api(Dorvel()), m_handles(m_api.pfnCloseHIDDevice) {
     std::filesystem::create_directory(Dir());
     ::SetEnvironmentVariableW(L"DORVEL_VIRTUAL_DIR", std::filesystem::path(Dir()).c_str());
     // The cases count on the walk's positions and on no bridge but theirs: a bridge plugged
@@ -14,9 +12,7 @@ CBridgeTest::CBridgeTest() : m_api(Dorvel()) {
 }
 
 CBridgeTest::~CBridgeTest() {
-    for (void* hHandle : m_vHandles) {
-        m_api.pfnCloseHIDDevice(hHandle);
-    }
+    m_handles.CloseAll();
     m_mapBridges.clear();
     ::SetEnvironmentVariableW(L"DORVEL_VIRTUAL_DIR", nullptr);
     ::SetEnvironmentVariableW(L"DORVEL_REAL_BRIDGES", nullptr);
@@ -58,37 +54,6 @@ void* CBridgeTest::OpenAt(int nPosition) {
 
 void CBridgeTest::WalkRealBridgesToo() {
     ::SetEnvironmentVariableW(L"DORVEL_REAL_BRIDGES", nullptr);
-}
-
-int CBridgeTest::Close(void* hHandle) {
-    std::erase(m_vHandles, hHandle);
-    return m_api.pfnCloseHIDDevice(hHandle);
-}
-
-void* CBridgeTest::Track(void* hHandle) {
-    if (hHandle != nullptr) {
-        m_vHandles.push_back(hHandle);
-    }
-    return hHandle;
-}
-
-bool CBridgeTest::SendText(void* hHandle, std::string_view text) {
-    return WriteReport(hHandle, OutputReport(text)) == ERROR_SUCCESS;
-}
-
-// Each report: byte 0 the report identifier, byte 1 the payload length, then the payload.
-std::string CBridgeTest::ReadText(void* hHandle, std::size_t nBytes,
-                                  std::chrono::milliseconds timeout) {
-    std::string strText;
-    while (strText.size() < nBytes) {
-        const ReadResult result = ReadReport(hHandle, timeout);
-        if (result.nError != ERROR_SUCCESS || result.vBytes.size() < 2 ||
-            result.vBytes[1] > result.vBytes.size() - 2) {
-            break;
-        }
-        strText.append(result.vBytes.begin() + 2, result.vBytes.begin() + 2 + result.vBytes[1]);
-    }
-    return strText;
 }
 
 Drops CBridgeTest::DropsTold(const std::string& strName, std::uint64_t nExpected) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tests/dorvel/DropLines.h"
+#include "tests/dorvel/HandleText.h"
+#include "tests/dorvel/TrackedHandles.h"
 #include "tests/dorvel/win32/DorvelExports.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -11,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // A private folder of virtual bridges that the library is pointed at (DORVEL_VIRTUAL_DIR
@@ -38,26 +39,19 @@ protected:
     // The application's start walk: opens and closes the bridges before the one at
     // nPosition, and returns that one open (tracked).
     void* OpenAt(int nPosition);
-    void* Track(void* hHandle);
+    void* Track(void* hHandle) { return m_handles.Track(hHandle); }
     // For the cases of the HID walk: the walk takes the machine's HID devices again.
     void WalkRealBridgesToo();
     // The drops the bridge named strName has told so far, by handle, once they reach
     // nExpected in all, or after a while.
     Drops DropsTold(const std::string& strName, std::uint64_t nExpected);
     // Closes a tracked handle before the end; returns what CloseHIDDevice returned.
-    int Close(void* hHandle);
-    // Writes one output report that carries text, as the application writes; false when
-    // the write fails.
-    bool SendText(void* hHandle, std::string_view text);
-    // The payload of the input reports read until nBytes have come, or until none comes
-    // for the timeout.
-    std::string ReadText(void* hHandle, std::size_t nBytes,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    int Close(void* hHandle) { return m_handles.Close(hHandle); }
 
     const DorvelExports& m_api;
 
 private:
     CTempDir m_dir;
     std::map<std::string, std::unique_ptr<CChildProcess>> m_mapBridges;
-    std::vector<void*> m_vHandles;
+    TTrackedHandles<decltype(DorvelExports::pfnCloseHIDDevice)> m_handles;
 };
