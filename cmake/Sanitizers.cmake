@@ -43,7 +43,7 @@ endif()
 # folders exist only once tests/ is read, hence the deferred call.
 function(tavrin_qt_free_tests)
     add_custom_target(qt_free_tests)
-    foreach(folder tests/pure tests/support tests/core tests/dorvel tests/tty)
+    foreach(folder tests/pure tests/support tests/core tests/dorvel/posix tests/tty)
         if(NOT EXISTS ${CMAKE_BINARY_DIR}/${folder})
             continue()
         endif()

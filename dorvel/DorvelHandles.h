@@ -7,7 +7,7 @@
 #include <string>
 
 // The walk and the handles this library handed out and has not closed, as each system
-// keeps them (DorvelHandles.cpp here, win32/DorvelHandles.cpp): a stale or foreign value
+// keeps them (posix/DorvelHandles.cpp, win32/DorvelHandles.cpp): a stale or foreign value
 // must never reach another handle. What a handle is, how a walk finds bridges and how a
 // feature report reaches one belong to the system. Not locked: CDorvelState holds its lock
 // around every call.

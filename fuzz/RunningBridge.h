@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dorvel/VirtualBridge.h"
+#include "dorvel/posix/VirtualBridge.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -5,8 +5,8 @@
 // socket; every other packet is dropped and counted; every descriptor the bridge was
 // given is closed by the time the handle is; and ASan sees nothing read past a buffer.
 #include "bridge/UartConfigReport.h"
-#include "dorvel/BridgeClient.h"
 #include "dorvel/VirtualProtocol.h"
+#include "dorvel/posix/BridgeClient.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/HandleSocket.h"
 #include "fuzz/PacketScript.h"

@@ -1,9 +1,9 @@
 // virtual-bridge: attaches a simulated bridge until SIGINT or SIGTERM.
 
 #include "dorvel/LoopbackUart.h"
-#include "dorvel/PtyUart.h"
-#include "dorvel/VirtualBridge.h"
-#include "dorvel/VirtualBridgeDir.h"
+#include "dorvel/posix/PtyUart.h"
+#include "dorvel/posix/VirtualBridge.h"
+#include "dorvel/posix/VirtualBridgeDir.h"
 #include "tools/PtyLink.h"
 #include "tools/StopSignals.h"
 #include "tools/VirtualBridgeConsole.h"

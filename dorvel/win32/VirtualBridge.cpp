@@ -1,32 +1,12 @@
 #include "dorvel/win32/VirtualBridge.h"
 
-#include "dorvel/BridgeName.h"
 #include "dorvel/win32/BridgeFolder.h"
 #include "dorvel/win32/BridgePipeName.h"
 #include "dorvel/win32/WinText.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <ctime>
 
 namespace {
-
-// Names made for a bridge without --serial sort by attach time: vb-YYYYMMDDTHHMMSS.nnnnnnnnnZ.
-std::string MakeUniqueName() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t nSeconds = std::chrono::system_clock::to_time_t(now);
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 now - std::chrono::system_clock::from_time_t(nSeconds))
-                                 .count();
-    std::tm utc{};
-    ::gmtime_s(&utc, &nSeconds);
-    std::array<char, 64> szName{};
-    const std::size_t nDate = std::strftime(szName.data(), szName.size(), "vb-%Y%m%dT%H%M%S", &utc);
-    std::snprintf(szName.data() + nDate, szName.size() - nDate, ".%09lldZ",
-                  static_cast<long long>(nanoseconds));
-    return szName.data();
-}
 
 // Whether a bridge still serves the pipe a file names, so that its name is taken.
 bool PipeAnswers(const std::wstring& strPipe) {
@@ -50,7 +30,7 @@ DWORD MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 
 CVirtualBridge::CVirtualBridge(std::unique_ptr<CUart> pUart, VirtualBridgeSinks sinks,
                                VirtualBridgeTiming timing, HANDLE hUartEvent)
-    : m_wire(std::move(pUart), timing), m_sinks(std::move(sinks)), m_hUartEvent(hUartEvent),
+    : m_core(std::move(pUart), std::move(sinks), timing), m_hUartEvent(hUartEvent),
       m_hStop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 CVirtualBridge::~CVirtualBridge() {
@@ -63,19 +43,20 @@ bool CVirtualBridge::Attach(const std::wstring& strDir, const std::string& strNa
         strError = "cannot create the stop event: " + SystemReason(::GetLastError());
         return false;
     }
-    if (!strName.empty() && !IsValidBridgeName(strName)) {
-        strError = "not a usable bridge name: " + strName;
-        return false;
-    }
-    if (!PrepareBridgeDir(strDir, strError)) {
-        return false;
-    }
-    m_strName = strName.empty() ? MakeUniqueName() : strName;
-    const std::wstring strFile = BridgeFilePath(strDir, m_strName);
+    return m_core.Attach(
+        strName, [&](std::string& strWhy) { return PrepareBridgeDir(strDir, strWhy); },
+        [&](const std::string& strTry, std::string& strWhy) {
+            return Listen(BridgeFilePath(strDir, strTry), strTry, strWhy);
+        },
+        strError);
+}
+
+bool CVirtualBridge::Listen(const std::wstring& strFile, const std::string& strName,
+                            std::string& strError) {
     // A file that nobody answers on is what a killed bridge leaves: take the name over.
     if (const std::optional<std::wstring> strOld = ReadBridgeFile(strFile);
         strOld && PipeAnswers(*strOld)) {
-        strError = "cannot attach as " + Narrow(strFile) + ": a bridge named " + m_strName +
+        strError = "cannot attach as " + Narrow(strFile) + ": a bridge named " + strName +
                    " is already attached";
         return false;
     }
@@ -93,9 +74,6 @@ bool CVirtualBridge::Attach(const std::wstring& strDir, const std::string& strNa
         return false;
     }
     m_strFile = strFile;
-    m_strSerial = strName;
-    m_wire.PowerOn();
-    m_sinks.Event("attached " + m_strName + ' ' + m_wire.Uart().Describe());
     return true;
 }
 
@@ -114,7 +92,7 @@ void CVirtualBridge::Run(HANDLE hStop) {
         }
         if (::WaitForMultipleObjects(static_cast<DWORD>(vWaits.size()), vWaits.data(), FALSE,
                                      nTimeout) == WAIT_FAILED) {
-            m_sinks.Warning("waiting for events failed: " + SystemReason(::GetLastError()));
+            m_core.Sinks().Warning("waiting for events failed: " + SystemReason(::GetLastError()));
             break;
         }
         if (::WaitForSingleObject(m_hStop.Get(), 0) == WAIT_OBJECT_0 ||
@@ -124,17 +102,10 @@ void CVirtualBridge::Run(HANDLE hStop) {
         AcceptHandles();
         ServeSessions();
         ServeHandles();
-        Clock::time_point now = Clock::now();
-        m_wire.SendToUart(now);
-        if (m_hUartEvent != nullptr) {
-            m_wire.ReceiveFromUart(now);
-        }
-        now = Clock::now();
-        DeliverInputReports(now);
-        if (m_hUartEvent == nullptr) {
-            m_wire.CarryThroughLoopback(now);
-        }
-        ReportDrops(now);
+        // Each input report as a HID read gives it: byte 0 the report identifier 0, byte 1
+        // the payload length, then the payload, zero-filled.
+        const bool bLoopback = m_hUartEvent == nullptr;
+        m_core.Round<kPipeInputReportSize, 1>(m_vClients, !bLoopback, bLoopback);
     }
     Unplug();
 }
@@ -146,7 +117,8 @@ std::vector<HANDLE> CVirtualBridge::Waits(HANDLE hStop) const {
     }
     // The UART's news is wanted only while there is room for its bytes or bytes for it:
     // otherwise its event would stay set and the loop would spin.
-    if (m_hUartEvent != nullptr && (m_wire.RxHasRoom() || m_wire.HasTxReady())) {
+    const CBridgeWire& wire = m_core.Wire();
+    if (m_hUartEvent != nullptr && (wire.RxHasRoom() || wire.HasTxReady())) {
         vWaits.push_back(m_hUartEvent);
     }
     for (const auto& pSession : m_vSessions) {
@@ -159,26 +131,21 @@ std::vector<HANDLE> CVirtualBridge::Waits(HANDLE hStop) const {
 }
 
 std::optional<CVirtualBridge::Clock::time_point> CVirtualBridge::NextDeadline() const {
-    std::optional<Clock::time_point> deadline = m_wire.NextDeadline();
+    std::optional<Clock::time_point> deadline = m_core.NextDeadline(m_vClients);
+    const bool bRoom = m_core.Wire().TxHasRoom();
     // While the bridge has no room, a handle may close with no read under way: the loop
     // looks for it now and then.
     const bool bUnwatched = std::ranges::any_of(m_vClients, [](const auto& pClient) {
         return !pClient->ReadPending() && !pClient->Gone();
     });
-    if (!m_wire.TxHasRoom() && bUnwatched) {
+    if (!bRoom && bUnwatched) {
         const Clock::time_point look = Clock::now() + kHangUpLookInterval;
         deadline = deadline ? std::min(*deadline, look) : look;
     }
     // Room that came after the handles were served, as the UART took the bytes that held
     // it: no read is under way to wake the wait, so the handles are served again at once.
-    if (m_wire.TxHasRoom() && bUnwatched) {
+    if (bRoom && bUnwatched) {
         deadline = Clock::now();
-    }
-    for (const auto& pClient : m_vClients) {
-        const std::optional<Clock::time_point> line = pClient->Drops().NextLine();
-        if (line && (!deadline || *line < *deadline)) {
-            deadline = line;
-        }
     }
     return deadline;
 }
@@ -189,8 +156,7 @@ void CVirtualBridge::AcceptHandles() {
         CUniqueHandle hPipe = m_handles.Accept(strError);
         if (hPipe.IsValid()) {
             m_vClients.push_back(
-                std::make_unique<CBridgePipeClient>(std::move(hPipe), ++m_nOpenedHandles));
-            m_sinks.Event("open");
+                std::make_unique<CBridgePipeClient>(std::move(hPipe), m_core.Open()));
         }
     }
     while (m_control.Ready()) {
@@ -200,7 +166,7 @@ void CVirtualBridge::AcceptHandles() {
         }
     }
     if (!strError.empty()) {
-        m_sinks.Warning(strError);
+        m_core.Sinks().Warning(strError);
     }
 }
 
@@ -210,13 +176,11 @@ void CVirtualBridge::ServeSessions() {
             std::vector<std::uint8_t> vReply{kReplyRefused};
             std::string strEvent;
             if (const std::optional<ControlRequest> request = DecodeControlRequest(*vRequest)) {
-                vReply = request->eOp == EControlOp::GetSerialNumber
-                             ? SerialNumberReply(m_strSerial)
-                             : m_wire.Answer(*request, strEvent);
+                vReply = m_core.Answer(*request, strEvent);
             }
             pSession->Answer(vReply);
             if (!strEvent.empty()) {
-                m_sinks.Event(strEvent);
+                m_core.Sinks().Event(strEvent);
             }
         }
         pSession->Pump();
@@ -225,21 +189,22 @@ void CVirtualBridge::ServeSessions() {
 }
 
 void CVirtualBridge::ServeHandles() {
+    const CBridgeWire& wire = m_core.Wire();
     PipePacket packet;
     for (const auto& pClient : m_vClients) {
         pClient->PumpWrites();
         pClient->CollectRead();
-        if (!m_wire.TxHasRoom()) {
+        if (!wire.TxHasRoom()) {
             pClient->LookForHangUp();
         }
         // What a handle wrote before it closed still reaches the UART, in order; otherwise
         // its next message waits while the bridge has no room.
-        while ((pClient->Gone() || m_wire.TxHasRoom()) && pClient->Receive(packet)) {
-            HandlePacket(packet);
+        while ((pClient->Gone() || wire.TxHasRoom()) && pClient->Receive(packet)) {
+            m_core.TakePacket(packet.vBytes, packet.bTruncated);
             pClient->StartRead();
             pClient->CollectRead();
         }
-        if (pClient->Gone() || m_wire.TxHasRoom()) {
+        if (pClient->Gone() || wire.TxHasRoom()) {
             pClient->StartRead();
         }
     }
@@ -248,48 +213,9 @@ void CVirtualBridge::ServeHandles() {
         if (!pClient->Closed()) {
             return false;
         }
-        if (const std::optional<std::string> strLine = pClient->Drops().TakeLine(now, true)) {
-            m_sinks.Event(*strLine);
-        }
-        m_sinks.Event("close");
+        m_core.Close(pClient->Drops(), now);
         return true;
     });
-}
-
-void CVirtualBridge::HandlePacket(const PipePacket& packet) {
-    std::optional<std::string> strWhy;
-    if (packet.bTruncated) {
-        strWhy = "a packet longer than any report";
-    } else if (packet.vBytes.size() == kOutputReportSize) {
-        strWhy = m_wire.TakeOutputReport(packet.vBytes, Clock::now());
-    } else {
-        strWhy = "a packet of " + std::to_string(packet.vBytes.size()) + " bytes";
-    }
-    if (strWhy) {
-        m_sinks.Warning("dropped " + *strWhy + " (" + std::to_string(++m_nDroppedPackets) +
-                        " so far)");
-    }
-}
-
-// Each input report to every handle, as a HID read gives it: byte 0 the report identifier
-// 0, byte 1 the payload length, then the payload, zero-filled.
-void CVirtualBridge::DeliverInputReports(Clock::time_point now) {
-    for (const std::vector<std::uint8_t>& vPayload : m_wire.TakeInputPayloads(now)) {
-        PipeInputReport report{};
-        report[1] = static_cast<std::uint8_t>(vPayload.size());
-        std::ranges::copy(vPayload, report.begin() + 2);
-        for (const auto& pClient : m_vClients) {
-            pClient->Deliver(report);
-        }
-    }
-}
-
-void CVirtualBridge::ReportDrops(Clock::time_point now) {
-    for (const auto& pClient : m_vClients) {
-        if (const std::optional<std::string> strLine = pClient->Drops().TakeLine(now)) {
-            m_sinks.Event(*strLine);
-        }
-    }
 }
 
 // No new walk finds the bridge, then every handle sees its end.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dorvel/BridgeWire.h"
 #include "dorvel/Uart.h"
+#include "dorvel/VirtualBridgeCore.h"
 #include "dorvel/win32/BridgePipeClient.h"
 #include "dorvel/win32/ControlSession.h"
 #include "dorvel/win32/PipeListener.h"
@@ -46,34 +46,27 @@ public:
     // Callable from any thread, a console control handler's too, also before Run().
     void Stop();
 
-    const std::string& Name() const { return m_strName; }
+    const std::string& Name() const { return m_core.Name(); }
     const std::wstring& PipeName() const { return m_strPipe; }
 
 private:
+    // Attaches as strName through strFile, unless a bridge that answers has it.
+    bool Listen(const std::wstring& strFile, const std::string& strName, std::string& strError);
     std::vector<HANDLE> Waits(HANDLE hStop) const;
     std::optional<Clock::time_point> NextDeadline() const;
 
     void AcceptHandles();
     void ServeSessions();
     void ServeHandles();
-    void HandlePacket(const PipePacket& packet);
-    void DeliverInputReports(Clock::time_point now);
-    void ReportDrops(Clock::time_point now);
     void Unplug();
 
-    CBridgeWire m_wire;
-    VirtualBridgeSinks m_sinks;
+    CVirtualBridgeCore m_core;
     HANDLE m_hUartEvent;
     CUniqueHandle m_hStop;
-    std::string m_strName;
-    std::string m_strSerial; // the name given, which is its serial number; empty for none
     std::wstring m_strFile;
     std::wstring m_strPipe;
     CPipeListener m_handles;
     CPipeListener m_control;
     std::vector<std::unique_ptr<CBridgePipeClient>> m_vClients;
-    // Handles opened so far: the last one's number in the log.
-    std::uint64_t m_nOpenedHandles = 0;
     std::vector<std::unique_ptr<CControlSession>> m_vSessions;
-    std::uint64_t m_nDroppedPackets = 0;
 };

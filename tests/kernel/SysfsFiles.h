@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dorvel/SmallFile.h"
+#include "dorvel/posix/SmallFile.h"
 
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
 #include "tests/soak/ScriptedBridge.h"
 
-#include "dorvel/VirtualBridgeDir.h"
 #include "dorvel/VirtualProtocol.h"
+#include "dorvel/posix/VirtualBridgeDir.h"
 
 #include <array>
 #include <cerrno>

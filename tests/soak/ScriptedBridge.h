@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dorvel/BridgeSocket.h"
+#include "dorvel/posix/BridgeSocket.h"
 #include "platform/posix/UniqueFd.h"
 #include "tests/soak/ReportScript.h"
 

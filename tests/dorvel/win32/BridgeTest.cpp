@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-CBridgeTest::CBridgeTest() : m_api(Dorvel()) {
+CBridgeTest::CBridgeTest() : m_api(Dorvel()), m_handles(m_api.pfnCloseHIDDevice) {
     std::filesystem::create_directory(Dir());
     ::SetEnvironmentVariableW(L"DORVEL_VIRTUAL_DIR", std::filesystem::path(Dir()).c_str());
     // The cases count on the walk's positions and on no bridge but theirs: a bridge plugged
@@ -12,9 +12,7 @@ CBridgeTest::CBridgeTest() : m_api(Dorvel()) {
 }
 
 CBridgeTest::~CBridgeTest() {
-    for (void* hHandle : m_vHandles) {
-        m_api.pfnCloseHIDDevice(hHandle);
-    }
+    m_handles.CloseAll();
     m_mapBridges.clear();
     ::SetEnvironmentVariableW(L"DORVEL_VIRTUAL_DIR", nullptr);
     ::SetEnvironmentVariableW(L"DORVEL_REAL_BRIDGES", nullptr);
@@ -25,13 +23,19 @@ std::string CBridgeTest::Dir() const {
 }
 
 CChildProcess& CBridgeTest::Attach(const std::string& strName, std::vector<std::string> vArgs) {
-    vArgs.insert(vArgs.end(), {"--serial", strName});
+    if (!strName.empty()) {
+        vArgs.insert(vArgs.end(), {"--serial", strName});
+    }
     auto pBridge = std::make_unique<CChildProcess>(BinDir() + "\\virtual-bridge.exe", vArgs);
-    if (pBridge->WaitForLine("attached " + strName).empty()) {
+    // "attached NAME UART": a made-up name is known from here on.
+    const std::string strLine =
+        pBridge->WaitForLine("attached " + (strName.empty() ? "vb-" : strName));
+    if (strLine.empty()) {
         throw std::runtime_error("virtual-bridge did not attach: " + pBridge->Summary());
     }
+    const std::size_t nName = std::string("attached ").size();
     CChildProcess& bridge = *pBridge;
-    m_mapBridges[strName] = std::move(pBridge);
+    m_mapBridges[strLine.substr(nName, strLine.find(' ', nName) - nName)] = std::move(pBridge);
     return bridge;
 }
 
@@ -52,14 +56,17 @@ void CBridgeTest::WalkRealBridgesToo() {
     ::SetEnvironmentVariableW(L"DORVEL_REAL_BRIDGES", nullptr);
 }
 
-int CBridgeTest::Close(void* hHandle) {
-    std::erase(m_vHandles, hHandle);
-    return m_api.pfnCloseHIDDevice(hHandle);
-}
-
-void* CBridgeTest::Track(void* hHandle) {
-    if (hHandle != nullptr) {
-        m_vHandles.push_back(hHandle);
+Drops CBridgeTest::DropsTold(const std::string& strName, std::uint64_t nExpected) {
+    Drops drops;
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        drops.clear();
+        for (const std::string& strLine : Bridge(strName).Lines()) {
+            AddDropLine(strLine, drops);
+        }
+        if (DropSum(drops) >= nExpected) {
+            break;
+        }
+        ::Sleep(20);
     }
-    return hHandle;
+    return drops;
 }

@@ -1,3 +1,8 @@
+// Reports on a Windows handle's pipe: what a HID read returns, payloads in one report,
+// more handles than the bridge can wait on, and writes the bridge drops. What holds on
+// every system is in DataCases.cpp.
+
+#include "tests/dorvel/HandleFixtures.h"
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
 
@@ -8,15 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DataTest : public CBridgeTest {
-protected:
-    void SetUp() override {
-        Attach("a");
-        m_hHandle = OpenAt(0);
-        ASSERT_NE(m_hHandle, nullptr);
-    }
-    void* m_hHandle = nullptr;
-};
+using DataTest = TOneHandleFixture<CBridgeTest>;
 
 TEST_F(DataTest, InputReportIsWhatAHidReadReturns) {
     ASSERT_EQ(WriteReport(m_hHandle, OutputReport("hi")), ERROR_SUCCESS);
@@ -38,26 +35,6 @@ TEST_P(LoopbackPayloadTest, PayloadComesBackInOneReport) {
 INSTANTIATE_TEST_SUITE_P(Payloads, LoopbackPayloadTest,
                          testing::Values(std::string(1, '\0'), "x", "hello bridge",
                                          std::string("0123456789abcdefghijklmnopqrstu")));
-
-TEST_F(DataTest, EveryHandleReceivesEveryReportInOrder) {
-    std::vector<void*> vHandles{m_hHandle, OpenAt(0), OpenAt(0)};
-    for (void* hHandle : vHandles) {
-        ASSERT_NE(hHandle, nullptr);
-    }
-    const std::vector<std::string> vTexts{"one", "two", "three"};
-    for (const std::string& strText : vTexts) {
-        ASSERT_EQ(WriteReport(vHandles[1], OutputReport(strText)), ERROR_SUCCESS);
-        // Each report is read before the next is written: the loopback would join bytes
-        // that arrive within one poll into one report.
-        EXPECT_EQ(ReadReport(vHandles[1], 5s).vBytes, InputReport(strText));
-    }
-    for (void* hHandle : {vHandles[0], vHandles[2]}) {
-        for (const std::string& strText : vTexts) {
-            EXPECT_EQ(ReadReport(hHandle, 5s).vBytes, InputReport(strText));
-        }
-        EXPECT_EQ(ReadReport(hHandle, 100ms).nError, static_cast<DWORD>(WAIT_TIMEOUT));
-    }
-}
 
 // The bridge waits on at most 64 events at once; with this many handles it has more.
 TEST_F(DataTest, HandlesBeyondTheBridgesWaitLimitAllReceiveEveryReport) {

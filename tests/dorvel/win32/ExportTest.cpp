@@ -1,3 +1,7 @@
+// Dorvel.dll's exports as GetProcAddress finds them, and the file it is. That it exports
+// its names and nothing else is in ExportCases.cpp.
+
+#include "tests/dorvel/LibraryExports.h"
 #include "tests/dorvel/win32/DorvelExports.h"
 
 #include <gtest/gtest.h>
@@ -5,32 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cwctype>
-#include <set>
 #include <string>
 
 namespace {
-
-// The names the application looks up, in its order: the maker's six, then our own.
-constexpr std::array<const char*, 7> kEntryPoints{
-    "OpenFirstHIDDevice", "OpenNextHIDDevice", "CloseHIDDevice",    "SetFeature",
-    "GetFeature",         "HIDDeviceExist",    "GetHIDSerialNumber"};
-
-// The names in a loaded module's export directory, read from its PE headers.
-std::set<std::string> ExportedNames(HMODULE hModule) {
-    const auto* pBase = reinterpret_cast<const std::uint8_t*>(hModule);
-    const auto* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(pBase);
-    const auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(pBase + pDos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& directory =
-        pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    const auto* pExports =
-        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(pBase + directory.VirtualAddress);
-    const auto* pNames = reinterpret_cast<const DWORD*>(pBase + pExports->AddressOfNames);
-    std::set<std::string> setNames;
-    for (DWORD i = 0; i < pExports->NumberOfNames; ++i) {
-        setNames.emplace(reinterpret_cast<const char*>(pBase + pNames[i]));
-    }
-    return setNames;
-}
 
 std::wstring Lower(std::wstring text) {
     std::ranges::transform(text, text.begin(), [](wchar_t ch) { return std::towlower(ch); });
@@ -42,11 +23,6 @@ TEST(ExportTest, EachEntryPointIsFoundByItsPlainName) {
     for (const char* pszName : kEntryPoints) {
         EXPECT_NE(reinterpret_cast<void*>(::GetProcAddress(hModule, pszName)), nullptr) << pszName;
     }
-}
-
-TEST(ExportTest, ExportsItsNamesAndNothingElse) {
-    EXPECT_EQ(ExportedNames(Dorvel().hModule),
-              std::set<std::string>(kEntryPoints.begin(), kEntryPoints.end()));
 }
 
 TEST(ExportTest, DecoratedAndUnknownNamesAreNotFound) {

@@ -1,3 +1,7 @@
+// Handles on Windows' virtual bridges: opened only once the bridge has taken them in, a
+// foreign handle left alone, and the pipe's security. What holds on every system is in
+// HandleCases.cpp.
+
 #include "platform/win32/UniqueHandle.h"
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
@@ -12,17 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 
 using HandleTest = CBridgeTest;
-
-TEST_F(HandleTest, CloseTakesAHandleOnceAndTheBridgeSeesIt) {
-    CChildProcess& bridge = Attach("a");
-    void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
-    ASSERT_NE(hHandle, nullptr);
-    EXPECT_FALSE(bridge.WaitForLine("open").empty());
-    EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
-    EXPECT_FALSE(bridge.WaitForLine("close").empty());
-    // The value is stale now: it reaches no handle, whatever the system reuses it for.
-    EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 0);
-}
 
 // A pipe connects while the bridge is not looking, and a report it sent before taking the
 // handle in would be lost: a handle is open only once the bridge has taken it in.
@@ -44,22 +37,9 @@ TEST_F(HandleTest, ForeignValuesAreRefusedAndLeftAlone) {
     const CUniqueHandle hEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     EXPECT_EQ(m_api.pfnCloseHIDDevice(hEvent.Get()), 0);
     EXPECT_TRUE(::SetEvent(hEvent.Get())) << "the library closed a handle it never gave out";
-    EXPECT_EQ(m_api.pfnCloseHIDDevice(nullptr), 0);
-    EXPECT_EQ(m_api.pfnCloseHIDDevice(INVALID_HANDLE_VALUE), 0);
     std::uint8_t report[9]{};
     EXPECT_EQ(m_api.pfnSetFeature(hEvent.Get(), report, 9), 0);
     EXPECT_EQ(m_api.pfnGetFeature(hEvent.Get(), report, 9), 0);
-}
-
-TEST_F(HandleTest, ClosingOneHandleLeavesTheOthersWorking) {
-    Attach("a");
-    void* hFirst = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1);
-    void* hSecond = OpenAt(0);
-    ASSERT_NE(hFirst, nullptr);
-    ASSERT_NE(hSecond, nullptr);
-    EXPECT_EQ(m_api.pfnCloseHIDDevice(hFirst), 1);
-    ASSERT_EQ(WriteReport(hSecond, OutputReport("still here")), ERROR_SUCCESS);
-    EXPECT_EQ(ReadReport(hSecond, 5s).vBytes, InputReport("still here"));
 }
 
 // The user this test runs as.

@@ -1,8 +1,11 @@
+// Handles' queues on Windows' virtual bridges: a handle that does not read keeps the
+// oldest 63 by their payloads, and a connection's transmit handle. What holds on every
+// system is in QueueCases.cpp.
+
+#include "tests/dorvel/HandleFixtures.h"
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
 
-#include <cstdio>
-#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -11,22 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A loopback bridge and two handles on it, numbered 1 and 2 in its log as they were
-// opened.
-class QueueTest : public CBridgeTest {
-protected:
-    void SetUp() override {
-        m_pBridge = &Attach("a");
-        m_hFirst = OpenAt(0);
-        m_hSecond = OpenAt(0);
-        ASSERT_NE(m_hFirst, nullptr);
-        ASSERT_NE(m_hSecond, nullptr);
-    }
-
-    CChildProcess* m_pBridge = nullptr;
-    void* m_hFirst = nullptr;
-    void* m_hSecond = nullptr;
-};
+using QueueTest = TTwoHandleFixture<CBridgeTest>;
 
 // 31 bytes that tell report n apart from every other of the test.
 std::vector<std::uint8_t> Payload(int nReport) {
@@ -35,41 +23,9 @@ std::vector<std::uint8_t> Payload(int nReport) {
     return vPayload;
 }
 
-// The sums of the bridge's "dropped N on handle K" lines so far, by handle; a drop line
-// that names no handle counts under 0.
-using Drops = std::map<std::uint64_t, std::uint64_t>;
-Drops DroppedSoFar(CChildProcess& bridge) {
-    Drops drops;
-    for (const std::string& strLine : bridge.Lines()) {
-        unsigned long long nDrops = 0;
-        unsigned long long nHandle = 0;
-        if (std::sscanf(strLine.c_str(), "dropped %llu on handle %llu", &nDrops, &nHandle) >= 1) {
-            drops[nHandle] += nDrops;
-        }
-    }
-    return drops;
-}
-
-// Waits until the bridge has told nDrops drops in all, or a while has passed.
-Drops DroppedWhenTold(CChildProcess& bridge, std::uint64_t nDrops) {
-    Drops drops;
-    for (int nTry = 0; nTry < 100; ++nTry) {
-        drops = DroppedSoFar(bridge);
-        std::uint64_t nSum = 0;
-        for (const auto& [nHandle, nCount] : drops) {
-            nSum += nCount;
-        }
-        if (nSum >= nDrops) {
-            break;
-        }
-        ::Sleep(20);
-    }
-    return drops;
-}
-
 TEST_F(QueueTest, HandleThatDoesNotReadKeeps63AndLosesTheRest) {
     constexpr int kReports = 100;
-    CChildProcess& bridge = *m_pBridge;
+    CChildProcess& bridge = Bridge("a");
     void* hIdle = m_hFirst;
     void* hBusy = m_hSecond;
     // The busy handle reads each report before it writes the next, so the loopback sends
@@ -92,8 +48,7 @@ TEST_F(QueueTest, HandleThatDoesNotReadKeeps63AndLosesTheRest) {
     EXPECT_EQ(ReadReport(hIdle, 200ms).nError, static_cast<DWORD>(WAIT_TIMEOUT));
     // Now that it has read, the log says what it lost, by its number, in lines at most
     // every 100 ms.
-    EXPECT_EQ(DroppedWhenTold(bridge, kReports - 63), (Drops{{1, kReports - 63}}))
-        << bridge.Summary();
+    EXPECT_EQ(DropsTold("a", kReports - 63), (Drops{{1, kReports - 63}})) << bridge.Summary();
 }
 
 // Tavrin's connection: a transmit handle, opened first, that is written and never read, and
@@ -102,7 +57,7 @@ TEST_F(QueueTest, HandleThatDoesNotReadKeeps63AndLosesTheRest) {
 // when the handles close.
 TEST_F(QueueTest, AConnectionWhoseTransmitHandleNeverReadsLogsNoDrop) {
     constexpr int kReports = 100;
-    CChildProcess& bridge = *m_pBridge;
+    CChildProcess& bridge = Bridge("a");
     void* hTx = m_hFirst;
     void* hRx = m_hSecond;
     for (int n = 0; n < kReports; ++n) {
@@ -116,37 +71,7 @@ TEST_F(QueueTest, AConnectionWhoseTransmitHandleNeverReadsLogsNoDrop) {
         ::Sleep(20);
     }
     ASSERT_EQ(bridge.CountLines("close"), 2u) << bridge.Summary();
-    EXPECT_EQ(DroppedSoFar(bridge), Drops{}) << bridge.Summary();
-}
-
-// A receive handle that read, then stopped (its program stopped, say) while the bridge went
-// on: its drops are told under its number, and the transmit handle's never.
-TEST_F(QueueTest, AStoppedReadersDropsAreToldByItsNumber) {
-    constexpr int kReports = 100;
-    CChildProcess& bridge = *m_pBridge;
-    void* hTx = m_hFirst;
-    void* hRx = m_hSecond;
-    ASSERT_EQ(WriteReport(hTx, OutputReport("first")), ERROR_SUCCESS);
-    ASSERT_EQ(ReadReport(hRx, 5s).vBytes, InputReport("first"));
-    for (int n = 0; n < kReports; ++n) {
-        ASSERT_EQ(WriteReport(hTx, OutputReport(Payload(n))), ERROR_SUCCESS);
-    }
-    EXPECT_EQ(DroppedWhenTold(bridge, kReports - 63), (Drops{{2, kReports - 63}}))
-        << bridge.Summary();
-}
-
-TEST_F(QueueTest, HandleThatReadsAgainGetsNewReports) {
-    void* hIdle = m_hFirst;
-    void* hBusy = m_hSecond;
-    for (int n = 0; n < 70; ++n) {
-        ASSERT_EQ(WriteReport(hBusy, OutputReport(Payload(n))), ERROR_SUCCESS);
-        ASSERT_EQ(ReadReport(hBusy, 5s).vBytes.size(), 33u);
-    }
-    for (int n = 0; n < 63; ++n) {
-        ASSERT_EQ(ReadReport(hIdle, 5s).vBytes.size(), 33u);
-    }
-    ASSERT_EQ(WriteReport(hBusy, OutputReport("fresh")), ERROR_SUCCESS);
-    EXPECT_EQ(ReadReport(hIdle, 5s).vBytes, InputReport("fresh"));
+    EXPECT_EQ(DropsTold("a", 0), Drops{}) << bridge.Summary();
 }
 
 } // namespace

@@ -1,3 +1,6 @@
+// Unplugs on Windows: reads and writes on a handle fail as a broken pipe does, and the
+// bridge's file goes. What holds on every system is in UnplugCases.cpp.
+
 #include "tests/dorvel/win32/BridgeTest.h"
 #include "tests/dorvel/win32/PipeReports.h"
 
@@ -39,7 +42,7 @@ TEST_F(UnplugTest, ReadsAndWritesFailAfterwards) {
     EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
 }
 
-TEST_F(UnplugTest, UnpluggedBridgeLeavesTheWalkAndTheFolder) {
+TEST_F(UnplugTest, UnpluggedBridgeLeavesTheFolder) {
     Attach("a");
     Attach("b");
     Detach("a");
@@ -47,7 +50,6 @@ TEST_F(UnplugTest, UnpluggedBridgeLeavesTheWalkAndTheFolder) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Dir()) / "b.bridge"));
     ASSERT_NE(OpenAt(0), nullptr);
     EXPECT_FALSE(Bridge("b").WaitForLine("open").empty());
-    EXPECT_EQ(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
 }
 
 } // namespace

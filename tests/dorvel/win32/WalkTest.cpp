@@ -1,3 +1,7 @@
+// The walk over Windows' virtual bridges by their files: files of bridges that are gone
+// or that name another pipe, and a name taken or taken over. What holds on every system
+// is in WalkCases.cpp.
+
 #include "tests/dorvel/win32/BridgeTest.h"
 
 #include "platform/win32/UniqueHandle.h"
@@ -7,7 +11,7 @@
 
 namespace {
 
-class WalkTest : public CBridgeTest {
+class BridgeFileWalkTest : public CBridgeTest {
 protected:
     // The walk opens the bridge named strName next: its log shows one more "open".
     void ExpectOpened(void* hHandle, const std::string& strName, std::size_t nOpensBefore) {
@@ -25,38 +29,7 @@ protected:
     }
 };
 
-TEST_F(WalkTest, NoBridgeAttachedOpensNothing) {
-    EXPECT_EQ(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
-    EXPECT_EQ(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
-    EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 0);
-}
-
-TEST_F(WalkTest, WalkVisitsBridgesInNameOrderWhateverTheAttachOrder) {
-    for (const char* pszName : {"c", "a", "b"}) {
-        Attach(pszName);
-    }
-    for (const std::int32_t nFlag : {0, 1}) {
-        const std::size_t nRound = nFlag == 0 ? 0 : 1;
-        void* hHandle = m_api.pfnOpenFirstHIDDevice(kVendor, kProduct, 0, 0, nFlag);
-        for (const char* pszName : {"a", "b", "c"}) {
-            ExpectOpened(hHandle, pszName, nRound);
-            EXPECT_EQ(m_api.pfnCloseHIDDevice(hHandle), 1);
-            hHandle = m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1);
-        }
-        EXPECT_EQ(hHandle, nullptr);
-        EXPECT_EQ(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
-    }
-}
-
-TEST_F(WalkTest, OtherIdentifiersFindNoVirtualBridge) {
-    Attach("a");
-    EXPECT_EQ(m_api.pfnOpenFirstHIDDevice(kVendor, kProduct + 1, 0, 0, 1), nullptr);
-    EXPECT_EQ(m_api.pfnOpenFirstHIDDevice(kVendor + 1, kProduct, 0, 0, 1), nullptr);
-    EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct + 1), 0);
-    EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 1);
-}
-
-TEST_F(WalkTest, FileOfAGoneBridgeIsSkipped) {
+TEST_F(BridgeFileWalkTest, FileOfAGoneBridgeIsSkipped) {
     WriteStaleFile("0-gone");
     Attach("a");
     WriteStaleFile("b-gone");
@@ -67,7 +40,7 @@ TEST_F(WalkTest, FileOfAGoneBridgeIsSkipped) {
 
 // A file may name only a bridge's pipe: one that names any other pipe, even a served one,
 // never reaches a handle.
-TEST_F(WalkTest, FileNamingAnotherPipeIsIgnored) {
+TEST_F(BridgeFileWalkTest, FileNamingAnotherPipeIsIgnored) {
     const wchar_t* pszForeign = L"\\\\.\\pipe\\tavrin-test-foreign";
     const CUniqueHandle hServer(::CreateNamedPipeW(
         pszForeign, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
@@ -79,7 +52,7 @@ TEST_F(WalkTest, FileNamingAnotherPipeIsIgnored) {
     EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 0);
 }
 
-TEST_F(WalkTest, ExistCountsOnlyABridgeThatAnswers) {
+TEST_F(BridgeFileWalkTest, ExistCountsOnlyABridgeThatAnswers) {
     WriteStaleFile("gone");
     EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 0);
     Attach("live");
@@ -88,7 +61,7 @@ TEST_F(WalkTest, ExistCountsOnlyABridgeThatAnswers) {
     EXPECT_EQ(m_api.pfnHIDDeviceExist(kVendor, kProduct), 0);
 }
 
-TEST_F(WalkTest, SecondBridgeOfTheSameNameIsRefused) {
+TEST_F(BridgeFileWalkTest, SecondBridgeOfTheSameNameIsRefused) {
     Attach("twin");
     CChildProcess second(BinDir() + "\\virtual-bridge.exe", {"--loopback", "--serial", "twin"});
     EXPECT_EQ(second.Stop(), 1);
@@ -97,7 +70,7 @@ TEST_F(WalkTest, SecondBridgeOfTheSameNameIsRefused) {
     EXPECT_EQ(m_api.pfnOpenNextHIDDevice(kVendor, kProduct, 0, 0, 1), nullptr);
 }
 
-TEST_F(WalkTest, NameOfAKilledBridgeIsTakenOver) {
+TEST_F(BridgeFileWalkTest, NameOfAKilledBridgeIsTakenOver) {
     WriteStaleFile("a");
     Attach("a");
     EXPECT_NE(OpenAt(0), nullptr);
