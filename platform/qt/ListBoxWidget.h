@@ -4,7 +4,7 @@
 #include "platform/qt/HexRowPainter.h"
 #include "platform/qt/RowTextPainter.h"
 #include "platform/qt/XcbRowDrawer.h"
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/LineStore.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/LinesFile.h"
-#include "platform/rxlist/LineStore.h"
-#include "tests/platform/ScratchFolder.h"
+#include "app/LinesFile.h"
+#include "rxlines/LineStore.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,10 @@ inline std::u16string U16(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
+// The system's code for a file whose folder is not there: an errno value on Linux, a
+// GetLastError code on Windows. Each system's file of failures defines it.
+extern const int kFolderNotThereError;
+
 // The RX list after 66 bytes: two completed lines, a tail of two tokens.
 class LinesFileTest : public testing::Test {
 protected:
@@ -51,7 +55,7 @@ protected:
     }
 
     // The folder's name, which the tests add "/name" to.
-    std::string Folder() const { return m_folder.Path().string(); }
+    const std::string& Folder() const { return m_folder.Path(); }
 
     LinesFileResult Save(const std::string& path, LinesFileFormat format) {
         return SaveLinesFile(m_store.Snapshot(), U16(path), format, m_linesDone,
@@ -59,7 +63,7 @@ protected:
     }
 
     CLineStore m_store;
-    CScratchFolder m_folder;
+    CTempDir m_folder;
     std::atomic<std::size_t> m_linesDone{0};
     std::stop_source m_stop;
 };
