@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 std::u16string SystemErrorText(int error) {
     wchar_t* pText = nullptr;
     // With FORMAT_MESSAGE_ALLOCATE_BUFFER the buffer argument receives the text's address.
@@ -13,6 +15,11 @@ std::u16string SystemErrorText(int error) {
     // The system's texts end with a line break.
     while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ')) {
         text.pop_back();
+    }
+    // Windows has no text for some codes, Wine none for Winsock's: the number says the most.
+    if (text.empty()) {
+        const std::string number = "error " + std::to_string(error);
+        text.assign(number.begin(), number.end());
     }
     return text;
 }
