@@ -60,6 +60,9 @@ inline constexpr int IDS_RECONNECT = 270;
 inline constexpr int IDS_WAITING_TITLE = 271;
 inline constexpr int IDS_COUNTERS = 272;
 inline constexpr int IDS_COUNTERS_TRACE = 273;
+// The debug trace's line when the list box cannot keep its scroll area from laying it out
+// again at each new scroll range.
+inline constexpr int IDS_LIST_RELAYOUT_TRACE = 300;
 
 // Commands of the RX list's context menu.
 inline constexpr int ID_RX_COPY = 32771;
