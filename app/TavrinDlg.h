@@ -143,8 +143,8 @@ private:
     // and received data goes on into the list, the export working on a snapshot. A Write TX
     // reads a long TX box in pieces with PumpWaitingMessages(false), then waits in WaitForTx
     // with PumpMessagesRound, every message, while the sender IsBusy: a second Write TX
-    // returns; Stop, a restart or the dialog's end ends the text there; a
-    // handler that exchanges data meanwhile (m_nExchanges) keeps the m_strTx it took. While
+    // returns; Stop, a restart or the dialog's end ends the text there; a handler that
+    // exchanges data meanwhile (m_nExchanges) keeps the m_strTx it took. While
     // m_bWaitingForBridge, which is no wait but lasts across them, Write TX returns, a
     // setting is kept for the bridge's return and a bridge-gone is stale news. A modal box,
     // file dialog or menu opened inside any of these runs a loop of its own that dispatches
