@@ -47,7 +47,6 @@ public:
     void Stop();
 
     const std::string& Name() const { return m_strName; }
-    const std::wstring& PipeName() const { return m_strPipe; }
 
 private:
     std::vector<HANDLE> Waits(HANDLE hStop) const;
