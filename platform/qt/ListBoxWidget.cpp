@@ -78,13 +78,6 @@ std::u16string CListBoxWidget::Text(int index) const {
     return index >= 0 ? m_lines.Text(static_cast<std::size_t>(index)) : std::u16string{};
 }
 
-int CListBoxWidget::TextLength(int index) const {
-    if (index < 0 || index >= Count()) {
-        return -1;
-    }
-    return static_cast<int>(m_lines.Length(static_cast<std::size_t>(index)));
-}
-
 int CListBoxWidget::SetCurSel(int index) {
     ChangedRow(m_selected);
     if (index < -1 || index >= Count()) {

@@ -33,7 +33,6 @@ public:
     int AddString(std::u16string_view text);
     int DeleteString(int index);
     std::u16string Text(int index) const;
-    int TextLength(int index) const;
     int CurSel() const { return m_selected; }
     // Selects a row and scrolls it into view; -1 clears the selection.
     int SetCurSel(int index);
