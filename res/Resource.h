@@ -86,7 +86,8 @@ inline constexpr int IDC_BTN_CLEARTX = 1009;
 inline constexpr int IDC_BTN_CLEARRX = 1010;
 inline constexpr int IDC_BTN_REFRESH = 1011;
 
-// Private window message carrying one input report to the dialog's RX list.
+// Private window message carrying one input report to the dialog's RX list; wParam holds
+// the report's address, a const DataReport*.
 inline constexpr unsigned WM_RXDATA = 0x0407;
 // Private window message posted by the reader when the bridge is gone; wParam holds the
 // number of the connection it read for.
