@@ -3,6 +3,7 @@
 #include "platform/Menu.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QKeyEvent;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -9,7 +10,7 @@
 class CListRowChanges {
 public:
     // Every row from index to the end.
-    void From(int index) { m_from = index < m_from ? index : m_from; }
+    void From(int index) { m_from = std::min(m_from, index); }
     // One row; -1, no row selected, marks none.
     void Row(int index) {
         if (index >= 0 && index < m_from) {
@@ -17,7 +18,7 @@ public:
         }
     }
 
-    // The first row of the run to the end; none when it is past every row.
+    // The first row of the run to the end; the largest int while there is no run.
     int First() const { return m_from; }
     const std::vector<int>& Rows() const { return m_rows; }
     void Clear() {
