@@ -11,16 +11,36 @@
 #include <unistd.h>
 #include <vector>
 
-CEchoFarEnd::CEchoFarEnd(const std::string& strPath, std::size_t nRequestBytes)
-    : m_nRequestBytes(nRequestBytes), m_fd(::open(strPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)),
-      m_fdStop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    termios attributes{};
-    if (m_fd < 0 || m_fdStop < 0 || ::tcgetattr(m_fd, &attributes) != 0) {
-        return;
+namespace {
+
+// The pseudo-terminal raw, so that every byte value comes back as it went; -1 when it
+// cannot be opened so.
+int OpenRaw(const std::string& strPath) {
+    const int fd = ::open(strPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
     }
-    // Raw, so that every byte value comes back as it went.
-    ::cfmakeraw(&attributes);
-    if (::tcsetattr(m_fd, TCSANOW, &attributes) == 0) {
+    termios attributes{};
+    bool bRaw = ::tcgetattr(fd, &attributes) == 0;
+    if (bRaw) {
+        ::cfmakeraw(&attributes);
+        bRaw = ::tcsetattr(fd, TCSANOW, &attributes) == 0;
+    }
+    if (!bRaw) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+CEchoFarEnd::CEchoFarEnd(const std::string& strPath, std::size_t nRequestBytes)
+    : CEchoFarEnd(OpenRaw(strPath), nRequestBytes) {}
+
+CEchoFarEnd::CEchoFarEnd(int fd, std::size_t nRequestBytes)
+    : m_nRequestBytes(nRequestBytes), m_fd(fd), m_fdStop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (m_fd >= 0 && m_fdStop >= 0) {
         m_thread = std::thread([this] { Run(); });
     }
 }

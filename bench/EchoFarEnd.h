@@ -4,13 +4,16 @@
 #include <string>
 #include <thread>
 
-// The far end of a virtual bridge's pseudo-terminal UART as a device that answers
-// requests of a fixed length: a thread of its own sends each request back as its answer
-// once the request has come whole, as a device that parses a request does, so that a
-// request through the bridge and its answer each take their time on the wire.
+// The far end of a virtual bridge's UART as a device that answers requests of a fixed
+// length: a thread of its own sends each request back as its answer once the request has
+// come whole, as a device that parses a request does, so that a request through the
+// bridge and its answer each take their time on the wire.
 class CEchoFarEnd {
 public:
+    // The far end of a pseudo-terminal UART, opened raw.
     CEchoFarEnd(const std::string& strPath, std::size_t nRequestBytes);
+    // A descriptor it owns: a connection to a TCP UART (virtual-bridge.exe --tcp), or -1.
+    CEchoFarEnd(int fd, std::size_t nRequestBytes);
     ~CEchoFarEnd();
     CEchoFarEnd(const CEchoFarEnd&) = delete;
     CEchoFarEnd& operator=(const CEchoFarEnd&) = delete;

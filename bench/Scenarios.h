@@ -41,6 +41,9 @@ void MeasureBridgeTty(CBenchTable& table);
 // Tavrin.exe under Wine: its processor time and the wineserver's at 115200 baud and idle,
 // and the latency to the RX list's paint, from the Windows build in build-windows/.
 void MeasureWine(CBenchTable& table);
+// bridge-tty.exe under Wine: a request's round trip and a single byte's latency over its
+// RFC 2217 port, each beside the wire's floor, and processor time at 115200 baud both ways.
+void MeasureWineBridgeTty(CBenchTable& table);
 // Throughput of the pure operations, from the pure_bench program.
 void AddPureFigures(CBenchTable& table);
 // The named measurements (cpu, latency) once more, on an X server of the bench's own with

@@ -1,10 +1,10 @@
 // Measures Tavrin on its real code paths, with virtual bridges in processes of their own,
 // and prints one table of figures, targets and ratios. Exits 1 when a figure misses.
 // Arguments, if any, name the measurements to run: rx-flood rx-scale cpu record latency
-// tx reader-margin rx-save open-file bridge-tty pure wine. The processor time and latency
-// figures are taken again on an X server and on a Wayland compositor; the bench runs itself
-// for each with --rows first, and then prints its figures as lines for the table of the run
-// that started it.
+// tx reader-margin rx-save open-file bridge-tty pure wine wine-bridge-tty. The processor time
+// and latency figures are taken again on an X server and on a Wayland compositor; the bench
+// runs itself for each with --rows first, and then prints its figures as lines for the table
+// of the run that started it.
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/Scenarios.h"
@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
     }
     if (wanted("wine") && !bRowsOnly) {
         MeasureWine(table);
+    }
+    if (wanted("wine-bridge-tty") && !bRowsOnly) {
+        MeasureWineBridgeTty(table);
     }
     if (bRowsOnly) {
         for (const std::string& line : table.ToLines()) {

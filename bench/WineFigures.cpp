@@ -6,15 +6,10 @@
 // server's, so the server's share is given in all and in proportion to Tavrin.exe's calls.
 #include "bench/BenchTable.h"
 #include "bench/Scenarios.h"
+#include "bench/WineRig.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,48 +31,6 @@ constexpr auto kSettle = 1s;
 constexpr auto kWindow = 10s;
 constexpr int kWindowSeconds = 10;
 constexpr const char* kBaud115200Index = "4";
-// At 115200 baud a byte takes ten bits; the far end writes every 10 ms at 99 % of that.
-constexpr std::chrono::milliseconds kPeriod{10};
-constexpr std::size_t kChunk = 114;
-
-const std::string kWindowsBin = TAVRIN_WINDOWS_BUILD_DIR "/bin";
-const std::string kPrefix = TAVRIN_WINDOWS_BUILD_DIR "/bench/wineprefix";
-const std::string kWine = "/usr/bin/wine";
-
-// Processor time of a process's threads so far, from their schedstat, in seconds; and the
-// context switches of the process and of its first thread.
-struct ProcessUse {
-    double seconds = 0;
-    unsigned long long nSwitches = 0;
-    unsigned long long nMainSwitches = 0;
-};
-
-unsigned long long Switches(const std::filesystem::path& task) {
-    std::ifstream status(task / "status");
-    unsigned long long nTotal = 0;
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("voluntary_ctxt_switches:") ||
-            line.starts_with("nonvoluntary_ctxt_switches:")) {
-            nTotal += std::stoull(line.substr(line.find(':') + 1));
-        }
-    }
-    return nTotal;
-}
-
-ProcessUse UseOf(int pid) {
-    ProcessUse use;
-    const std::filesystem::path proc = "/proc/" + std::to_string(pid);
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
-        unsigned long long nanoseconds = 0;
-        if (std::ifstream(task.path() / "schedstat") >> nanoseconds) {
-            use.seconds += static_cast<double>(nanoseconds) / 1e9;
-        }
-        use.nSwitches += Switches(task.path());
-    }
-    use.nMainSwitches = Switches(proc / "task" / std::to_string(pid));
-    return use;
-}
 
 // A window's use of Tavrin.exe, the bridge and the wineserver: each one's share of a core,
 // and context switches a second.
@@ -118,98 +71,6 @@ Shares Measure(int tavrinPid, int bridgePid, int serverPid) {
     return shares;
 }
 
-// The far end of the bridge's TCP UART, written by a thread of its own at 99 % of the
-// wire's rate until the object goes.
-class CTcpFeeder {
-public:
-    explicit CTcpFeeder(int port) {
-        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (m_fd >= 0 &&
-            connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            m_thread = std::thread([this] { Run(); });
-        }
-    }
-    ~CTcpFeeder() {
-        m_bStop = true;
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    CTcpFeeder(const CTcpFeeder&) = delete;
-    CTcpFeeder& operator=(const CTcpFeeder&) = delete;
-    bool Valid() const { return m_thread.joinable(); }
-
-private:
-    void Run() {
-        std::vector<std::uint8_t> chunk(kChunk);
-        std::uint64_t nWritten = 0;
-        auto due = std::chrono::steady_clock::now();
-        while (!m_bStop) {
-            for (std::size_t i = 0; i < kChunk; ++i) {
-                chunk[i] = static_cast<std::uint8_t>(nWritten + i);
-            }
-            if (send(m_fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0) {
-                return;
-            }
-            nWritten += kChunk;
-            due += kPeriod;
-            std::this_thread::sleep_until(due);
-        }
-    }
-
-    int m_fd = -1;
-    std::atomic<bool> m_bStop{false};
-    std::thread m_thread;
-};
-
-// The wineserver has made its socket, and holds the prefix's lock, once it works in the
-// folder of its socket.
-bool ServerReady(int pid) {
-    std::error_code error;
-    const std::filesystem::path cwd =
-        std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
-    return !error && cwd.filename().string().starts_with("server-");
-}
-
-// Ends every process of the prefix, Wine's own services too, when it goes: they outlive
-// the programs that started them, and would hold the bench's output open.
-class CPrefixProcesses {
-public:
-    CPrefixProcesses() = default;
-    ~CPrefixProcesses() { Run("wineserver -k"); }
-    CPrefixProcesses(const CPrefixProcesses&) = delete;
-    CPrefixProcesses& operator=(const CPrefixProcesses&) = delete;
-
-    // Runs a command of Wine's in the prefix, its output nowhere.
-    static bool Run(const std::string& command) {
-        const std::string line = "WINEPREFIX='" + kPrefix + "' WINEDEBUG=-all DISPLAY= " + command +
-                                 " >/dev/null 2>&1 </dev/null";
-        return std::system(line.c_str()) == 0;
-    }
-};
-
-std::string WindowsPath(const std::string& path) {
-    std::string text = "Z:" + path;
-    for (char& c : text) {
-        c = c == '/' ? '\\' : c;
-    }
-    return text;
-}
-
-std::string Trimmed(std::string line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
-        line.pop_back();
-    }
-    return line;
-}
-
 bool CommandLineNames(int pid, const std::string& program) {
     std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
     std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
@@ -225,39 +86,21 @@ struct WineFigures {
 // Everything in one wineserver of the bench's own, on the null driver.
 bool RunUnderWine(WineFigures& figures) {
     const CTempDir bridgeDir;
-    const std::vector<std::pair<std::string, std::string>> env{
-        {"WINEPREFIX", kPrefix},
-        {"WINEDEBUG", "-all"},
-        {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-        {"DISPLAY", ""},
-        {"DORVEL_VIRTUAL_DIR", WindowsPath(bridgeDir.Path())}};
-    // A server left by a bench that was killed would be taken for ours, or hold the prefix.
-    CPrefixProcesses::Run("wineserver -k");
-    CChildProcess server("/usr/bin/wineserver", {"-p", "-f"}, env);
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!ServerReady(server.Pid())) {
-        if (std::chrono::steady_clock::now() > deadline || server.OutputEnded()) {
-            std::fprintf(stderr, "tavrin_bench: the wineserver did not start\n");
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
+    const CWineServer server(bridgeDir.Path());
+    if (!server.Ready()) {
+        return false;
     }
-    const CPrefixProcesses processes;
-    // Wine's services start with the first program, and keep its output: a program of
-    // their own starts them with none.
-    CPrefixProcesses::Run("wine cmd /c exit");
+    const auto& env = server.Env();
     {
         CChildProcess bridge(
             kWine,
             {kWindowsBin + "/virtual-bridge.exe", "--tcp", "0", "--pace", "--serial", "bench"},
             env);
-        const std::string attached = Trimmed(bridge.WaitForLine("attached ", 0, 60s));
-        const std::size_t colon = attached.rfind(':');
-        if (colon == std::string::npos) {
+        const std::optional<int> port = PortAtEnd(bridge.WaitForLine("attached ", 0, 60s));
+        if (!port) {
             std::fprintf(stderr, "tavrin_bench: virtual-bridge.exe did not attach\n");
             return false;
         }
-        const int port = std::stoi(attached.substr(colon + 1));
         CChildProcess tavrin(kWine, {kWindowsBin + "/Tavrin.exe"}, env, kWindowsBin);
         CChildProcess connect(kWine, {kWindowsBin + "/bench_connect.exe", kBaud115200Index}, env);
         if (connect.WaitForLine("connected", 0, 60s).empty() ||
@@ -269,7 +112,7 @@ bool RunUnderWine(WineFigures& figures) {
         std::fprintf(stderr, "Under Wine: Tavrin.exe on an idle connection for 10 s...\n");
         std::this_thread::sleep_for(kSettle);
         figures.idle = Measure(tavrin.Pid(), bridge.Pid(), server.Pid());
-        const CTcpFeeder feeder(port);
+        const CTcpFeeder feeder(*port);
         if (!feeder.Valid()) {
             std::fprintf(stderr, "tavrin_bench: no TCP far end for the bridge\n");
             return false;
@@ -291,7 +134,7 @@ bool RunUnderWine(WineFigures& figures) {
 
 void MeasureWine(CBenchTable& table) {
     if (!std::filesystem::exists(kWindowsBin + "/bench_latency.exe") ||
-        !std::filesystem::exists(kPrefix + "/system.reg")) {
+        !std::filesystem::exists(kWinePrefix + "/system.reg")) {
         table.AddNote("No Windows build or no Wine prefix in " TAVRIN_WINDOWS_BUILD_DIR
                       ": no figures under Wine (scripts/bench makes both)");
         table.Add("Under Wine: the Windows build ran", kNaN, "", CBenchTable::Goal::AtMost, 0);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dorvel/Uart.h"
 #include "tools/CommandLine.h"
 
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -9,10 +12,11 @@
 // UART that only it has: a pseudo-terminal on Linux, a TCP port on Windows.
 struct VirtualBridgeCommonOptions {
     bool bHelp = false;
-    bool bLoopback = false; // --loopback: the UART sends back every byte
-    std::string strSerial;  // --serial NAME, also its serial number: empty for a unique name
-    bool bPace = false;     // --pace: bytes take their time on the wire
-    bool bFlood = false;    // --flood: input reports as fast as bytes arrive
+    bool bLoopback = false;     // --loopback: the UART sends back every byte
+    std::string strSerial;      // --serial NAME, also its serial number: empty for a unique name
+    bool bPace = false;         // --pace: bytes take their time on the wire
+    bool bFlood = false;        // --flood: input reports as fast as bytes arrive
+    std::uint32_t nMaxBaud = 0; // --max-baud B: rates above B are refused; 0 for none
 };
 
 // The lines of the usage text for the options that follow the UART's.
@@ -25,6 +29,8 @@ inline constexpr const char* kVirtualBridgeCommonUsage =
     "                 not one a millisecond as a full-speed bridge is polled: faster than\n"
     "                 any real bridge, so a burst can overflow a handle's queue of 63\n"
     "                 reports (for stress tests and benchmarks)\n"
+    "  --max-baud B   the UART refuses rates above B, as a real bridge's does past what\n"
+    "                 its clock divides to (default: it takes every rate it can)\n"
     "--pace and --flood are independent: one times the wire, the other the reports.\n";
 
 // Takes the arguments (after the program name): those above into options, the system's own
@@ -32,6 +38,11 @@ inline constexpr const char* kVirtualBridgeCommonUsage =
 bool TakeVirtualBridgeOptions(std::span<const char* const> args,
                               VirtualBridgeCommonOptions& options,
                               const OptionTaker& takeSystemOption, std::string& strError);
+
+// The UART the options ask for around the system's own: one that refuses rates above
+// --max-baud when it is given.
+std::unique_ptr<CUart> WithRateCap(std::unique_ptr<CUart> pUart,
+                                   const VirtualBridgeCommonOptions& options);
 
 // The check that needs the whole command line: a name given is one a bridge can have.
 bool CheckVirtualBridgeName(const VirtualBridgeCommonOptions& options, std::string& strError);

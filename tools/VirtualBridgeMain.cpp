@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     }
 
     // 3. Attach, then serve until a stop signal unplugs the bridge.
-    CVirtualBridge bridge(std::move(pUart), ConsoleSinks(), TimingOf(*options));
+    CVirtualBridge bridge(WithRateCap(std::move(pUart), *options), ConsoleSinks(),
+                          TimingOf(*options));
     if (!bridge.Attach(VirtualBridgeDir(), options->strSerial, strError)) {
         return Fail(strError);
     }

@@ -72,8 +72,14 @@ long CTcpUart::TakeNews() {
         return news.lNetworkEvents;
     }
     m_client = ::accept(m_listener, nullptr, nullptr);
+    // A paced UART hands on its bytes a few at a time, as a wire does: each goes at once,
+    // or the second waits for the far end's delayed acknowledgement of the first (40 ms
+    // on Linux, 200 ms on Windows).
+    const BOOL bNoDelay = TRUE;
     if (m_client != INVALID_SOCKET &&
-        (::setsockopt(m_client, SOL_SOCKET, SO_SNDBUF,
+        (::setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay),
+                      sizeof(bNoDelay)) != 0 ||
+         ::setsockopt(m_client, SOL_SOCKET, SO_SNDBUF,
                       reinterpret_cast<const char*>(&kSendBufferBytes),
                       sizeof(kSendBufferBytes)) != 0 ||
          ::WSAEventSelect(m_client, m_hEvent, FD_READ | FD_WRITE | FD_CLOSE) != 0)) {

@@ -218,6 +218,15 @@ const BadArgumentsCase kBadArguments[] = {
     {"FloodTwice", {"--pty", "--flood", "--pace", "--flood"}, "--flood given twice"},
     {"LinkWithLoopback", {"--loopback", "--link", "/tmp/x"}, "--link needs --pty"},
     {"NameWithSlash", {"--loopback", "--serial", "a/b"}, "not a usable name: a/b"},
+    {"MaxBaudNotANumber",
+     {"--loopback", "--max-baud", "fast"},
+     "--max-baud needs a rate in bits per second, not fast"},
+    {"MaxBaudZero",
+     {"--loopback", "--max-baud", "0"},
+     "--max-baud needs a rate in bits per second, not 0"},
+    {"MaxBaudTwice",
+     {"--loopback", "--max-baud", "9600", "--max-baud", "9600"},
+     "--max-baud given twice"},
 };
 
 class BadArgumentsTest : public ToolTest, public testing::WithParamInterface<BadArgumentsCase> {};

@@ -55,5 +55,5 @@ struct BridgeTtyOptions {
 std::optional<BridgeTtyOptions> ParseBridgeTtyOptions(std::span<const char* const> args,
                                                       std::string& strError);
 
-// The text of --help.
+// The text of --help: each system's own, as it has a pseudo-terminal or not.
 std::string BridgeTtyUsage();

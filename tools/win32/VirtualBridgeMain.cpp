@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     }
 
     // 3. Attach.
-    CVirtualBridge bridge(std::move(pUart), ConsoleSinks(), TimingOf(*options), hUartEvent);
+    CVirtualBridge bridge(WithRateCap(std::move(pUart), *options), ConsoleSinks(),
+                          TimingOf(*options), hUartEvent);
     if (!bridge.Attach(VirtualBridgeDir(), options->strSerial, strError)) {
         return Fail(strError);
     }
