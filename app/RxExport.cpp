@@ -1,10 +1,10 @@
+#include "app/LinesFile.h"
 #include "app/RxExportJob.h"
 #include "app/TavrinDlg.h"
 
 #include "platform/BusyScope.h"
 #include "platform/Clipboard.h"
 #include "platform/FileDialog.h"
-#include "platform/LinesFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/ProgressDialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/LineStore.h"
 
 #include <atomic>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Wnd.h"
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/LineStore.h"
 
 #include <functional>
 #include <string>

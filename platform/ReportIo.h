@@ -24,6 +24,19 @@ enum class ReportReadResult {
 ReportReadResult ReadReport(HANDLE hDevice, DataReport& report, const CWakeEvent& wake,
                             int nTimeoutMs = -1);
 
+enum class ReportWriteResult {
+    Written,   // the whole report has gone
+    Cancelled, // the cancel event was signalled before the report could go
+    Gone,      // the bridge was unplugged or the handle cannot be written any more
+    Failed,    // any other failure, or only part of the report was taken
+};
+
+// Blocks until the 33 bytes of report have been written to the handle, or the cancel event
+// is signalled while the write waits for room. bMessages (IsMessageHandle) says that the
+// handle is a virtual bridge's channel, which the system may write otherwise than a device.
+ReportWriteResult WriteReport(HANDLE hDevice, const DataReport& report, const CWakeEvent& cancel,
+                              bool bMessages);
+
 // The reports that have come already, without waiting, into reports from its start, as
 // many as fit and are there. result is Read when the handle may hold more, TimedOut when it
 // is empty, Woken or Gone as ReadReport. bMessages (IsMessageHandle) lets the system say

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/DataReport.h"
-#include "platform/rxlist/HexLine.h"
+#include "rxlines/HexLine.h"
 
 #include <string>
 

@@ -1,11 +1,12 @@
 #include "transfer/RecordLine.h"
 
+#include "rxlines/HexLine.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr std::size_t kMaxPayloadBytes = 31;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The value's last nDigits decimal digits, with leading zeros.
 void AppendDigits(std::string& text, std::uint64_t value, int nDigits) {
@@ -68,9 +69,7 @@ void AppendRecordLine(std::string& text, const RecordTime& when, std::int64_t nS
     AppendRightAligned(text, payload.size(), 2);
     text += ' ';
     for (const std::uint8_t byte : payload) {
-        text += kHexDigits[byte >> 4];
-        text += kHexDigits[byte & 0x0F];
-        text += ' ';
+        AppendHexToken(text, byte);
     }
     text.append((kMaxPayloadBytes - payload.size()) * 3, ' ');
     text += '|';

@@ -1,6 +1,6 @@
 #include "transfer/RxFormat.h"
 
-#include "transfer/HexText.h"
+#include "rxlines/HexLine.h"
 
 #include <algorithm>
 #include <utility>

@@ -116,8 +116,7 @@ CTxSender::Result CTxSender::Stream(CReportWriter& writer, HANDLE hTxDevice,
     std::size_t nShownPercent = 0;
     CReportWriter::Status status = CReportWriter::Status::InProgress;
     for (;;) {
-        DWORD nCount = 0;
-        status = writer.Poll(nCount);
+        status = writer.Poll();
         if (status != CReportWriter::Status::InProgress) {
             break;
         }

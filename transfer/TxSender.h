@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/DataReport.h"
-#include "platform/ReportWriter.h"
 #include "transfer/OutputReports.h"
+#include "transfer/ReportWriter.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/ReportWriter.h"
+#include "platform/ReportIo.h"
 #include "platform/posix/HandleFd.h"
 
 #include <cerrno>
@@ -15,32 +15,32 @@ bool MeansGone(int error) {
 
 } // namespace
 
-// Runs on the writer thread. A socket (a virtual bridge) is written without blocking so
-// that a far end that stopped reading cannot hold the writer; a hidraw node's write is
-// bounded by the kernel's own transfer timeout.
-CReportWriter::Status CReportWriter::Write(HANDLE hDevice, bool socket, const DataReport& report,
-                                           DWORD& count) {
+// A socket (a virtual bridge) is written without blocking so that a far end that stopped
+// reading cannot hold the write past a cancel; a hidraw node's write is bounded by the
+// kernel's own transfer timeout.
+ReportWriteResult WriteReport(HANDLE hDevice, const DataReport& report, const CWakeEvent& cancel,
+                              bool bMessages) {
     const int fd = HandleFd(hDevice);
     for (;;) {
         const ssize_t written =
-            socket ? send(fd, report.data(), report.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
-                   : write(fd, report.data(), report.size());
+            bMessages ? send(fd, report.data(), report.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
+                      : write(fd, report.data(), report.size());
         if (written >= 0) {
-            count = static_cast<DWORD>(written);
-            return written == static_cast<ssize_t>(report.size()) ? Status::Done : Status::Failed;
+            return written == static_cast<ssize_t>(report.size()) ? ReportWriteResult::Written
+                                                                  : ReportWriteResult::Failed;
         }
         if (errno == EINTR) {
             continue;
         }
         if (errno != EAGAIN) {
-            return MeansGone(errno) ? Status::Gone : Status::Failed;
+            return MeansGone(errno) ? ReportWriteResult::Gone : ReportWriteResult::Failed;
         }
-        pollfd fds[2] = {{fd, POLLOUT, 0}, {WakeEventFd(m_cancel), POLLIN, 0}};
+        pollfd fds[2] = {{fd, POLLOUT, 0}, {WakeEventFd(cancel), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) {
-            return Status::Failed;
+            return ReportWriteResult::Failed;
         }
         if ((fds[1].revents & POLLIN) != 0) {
-            return Status::Cancelled;
+            return ReportWriteResult::Cancelled;
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "platform/qt/HexRowPainter.h"
 
-#include "platform/rxlist/HexLine.h"
+#include "rxlines/HexLine.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "platform/qt/ListRowChanges.h"
 #include "platform/qt/ListRowPainter.h"
 #include "platform/qt/ListScreenPainter.h"
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/LineStore.h"
 
 #include <QAbstractScrollArea>
 

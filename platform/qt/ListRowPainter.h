@@ -2,7 +2,7 @@
 
 #include "platform/qt/HexRowPainter.h"
 #include "platform/qt/RowTextPainter.h"
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/LineStore.h"
 
 #include <QFont>
 #include <QPalette>

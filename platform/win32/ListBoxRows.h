@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Menu.h"
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/LineStore.h"
 
 #include <windows.h>
 

@@ -1,25 +1,25 @@
-#include "platform/ReportWriter.h"
+#include "platform/ReportIo.h"
 
 #include "platform/win32/ReportTransfer.h"
 
-// Runs on the writer thread. The write waits for the device or the far end of the pipe to
-// take the report, or for a Cancel; a write that completes while it is being cancelled
-// counts as done, since the report has gone.
-CReportWriter::Status CReportWriter::Write(HANDLE hDevice, bool /*bMessages*/,
-                                           const DataReport& report, DWORD& count) {
+// The write waits for the device or the far end of the pipe to take the report, or for the
+// cancel event; a write that completes while it is being cancelled counts as written, since
+// the report has gone.
+ReportWriteResult WriteReport(HANDLE hDevice, const DataReport& report, const CWakeEvent& cancel,
+                              bool /*bMessages*/) {
     DataReport buffer = report;
     const TransferResult result =
         TransferReport(hDevice, buffer.data(), static_cast<DWORD>(buffer.size()),
-                       TransferDirection::Write, m_cancel.Handle(), -1);
+                       TransferDirection::Write, cancel.Handle(), -1);
     switch (result.outcome) {
     case TransferOutcome::Done:
-        count = result.count;
-        return result.count == buffer.size() ? Status::Done : Status::Failed;
+        return result.count == buffer.size() ? ReportWriteResult::Written
+                                             : ReportWriteResult::Failed;
     case TransferOutcome::Ended:
-        return Status::Cancelled;
+        return ReportWriteResult::Cancelled;
     case TransferOutcome::Gone:
-        return Status::Gone;
+        return ReportWriteResult::Gone;
     default:
-        return Status::Failed;
+        return ReportWriteResult::Failed;
     }
 }

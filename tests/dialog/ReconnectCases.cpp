@@ -129,6 +129,8 @@ TEST_P(ReturnCaseTest, TheConnectionWaitsAndGoesOnWithTheSettingsShown) {
             << returned.Summary();
         EXPECT_EQ(m_driver.Title(), kTitle);
         EXPECT_EQ(m_driver.Text(IDC_BTN_START), u"Stop");
+        // The bridge may write its line a moment after it has taken the report.
+        EXPECT_FALSE(returned.WaitForLine(c.expectedConfig).empty());
         EXPECT_EQ(returned.CountLines(c.expectedConfig), 1u) << returned.Summary();
         // No other bridge was taken for it.
         for (std::size_t i = 0; i < nReturned; ++i) {

@@ -2,7 +2,7 @@
 // viewport draws them with X requests, and QWidget::grab still goes through the painter.
 
 #include "platform/qt/ListBoxWidget.h"
-#include "platform/rxlist/HexLine.h"
+#include "rxlines/HexLine.h"
 
 #include <QApplication>
 #include <QGuiApplication>

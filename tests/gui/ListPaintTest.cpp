@@ -1,5 +1,5 @@
 #include "platform/qt/ListBoxWidget.h"
-#include "platform/rxlist/HexLine.h"
+#include "rxlines/HexLine.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QGuiApplication>

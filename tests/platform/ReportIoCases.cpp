@@ -1,8 +1,8 @@
 #include "platform/ReportIo.h"
-#include "platform/ReportWriter.h"
 #include "tests/platform/ReportPair.h"
 #include "tests/support/ByteSequence.h"
 #include "tests/support/ReportOf.h"
+#include "transfer/ReportWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -135,11 +135,10 @@ TEST_P(ReportReadTest, AVirtualBridgesHandleCarriesMessages) {
 
 INSTANTIATE_TEST_SUITE_P(Handles, ReportReadTest, testing::ValuesIn(ReportPairKinds()), KindName);
 
-CReportWriter::Status WaitFor(CReportWriter& writer, DWORD& count,
-                              std::chrono::milliseconds limit = 5s) {
+CReportWriter::Status WaitFor(CReportWriter& writer, std::chrono::milliseconds limit = 5s) {
     CReportWriter::Status status;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while ((status = writer.Poll(count)) == CReportWriter::Status::InProgress &&
+    while ((status = writer.Poll()) == CReportWriter::Status::InProgress &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }
@@ -148,11 +147,10 @@ CReportWriter::Status WaitFor(CReportWriter& writer, DWORD& count,
 
 // Writes reports to a bridge that reads none until one of them waits for room.
 CReportWriter::Status WriteUntilAWriteWaits(CReportWriter& writer, CReportPair& pair) {
-    DWORD count = 0;
     CReportWriter::Status status = CReportWriter::Status::Done;
     for (std::uint8_t i = 0; i < 200 && status == CReportWriter::Status::Done; ++i) {
         writer.Start(pair.Handle(), NumberedReport(i));
-        status = WaitFor(writer, count, 200ms);
+        status = WaitFor(writer, 200ms);
     }
     return status;
 }
@@ -164,9 +162,7 @@ TEST_P(ReportWriterTest, WritesReportsWholeAndInOrder) {
     CReportWriter writer;
     for (std::uint8_t i = 0; i < 20; ++i) {
         writer.Start(pair.Handle(), NumberedReport(i));
-        DWORD count = 0;
-        ASSERT_EQ(WaitFor(writer, count), CReportWriter::Status::Done);
-        EXPECT_EQ(count, 33u);
+        ASSERT_EQ(WaitFor(writer), CReportWriter::Status::Done);
     }
     for (std::uint8_t i = 0; i < 20; ++i) {
         EXPECT_EQ(pair.Receive(5s), AllOf(NumberedReport(i))) << "report " << int(i);
@@ -179,8 +175,7 @@ TEST_P(ReportWriterTest, WritesAStreamOfReportsAsOneWrite) {
     const std::vector<DataReport> reports = {NumberedReport(1), ReportOf(ByteSequence(5, 2)),
                                              NumberedReport(3)};
     writer.StartAll(pair.Handle(), reports);
-    DWORD count = 0;
-    ASSERT_EQ(WaitFor(writer, count), CReportWriter::Status::Done);
+    ASSERT_EQ(WaitFor(writer), CReportWriter::Status::Done);
     for (const DataReport& report : reports) {
         EXPECT_EQ(pair.Receive(5s), AllOf(report));
     }
@@ -191,8 +186,7 @@ TEST_P(ReportWriterTest, AGoneBridgeFailsTheWriteWithoutASignal) {
     pair.CloseBridge();
     CReportWriter writer;
     writer.Start(pair.Handle(), NumberedReport(0));
-    DWORD count = 0;
-    EXPECT_EQ(WaitFor(writer, count), CReportWriter::Status::Gone);
+    EXPECT_EQ(WaitFor(writer), CReportWriter::Status::Gone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handles, ReportWriterTest, testing::ValuesIn(ReportPairKinds()), KindName);
@@ -210,17 +204,15 @@ protected:
 };
 
 TEST_P(WaitingWriteTest, CancelEndsAWriteToAFarEndThatStoppedReading) {
-    DWORD count = 0;
     m_writer.Cancel();
-    EXPECT_EQ(m_writer.Poll(count), CReportWriter::Status::Cancelled);
+    EXPECT_EQ(m_writer.Poll(), CReportWriter::Status::Cancelled);
     m_writer.Start(m_pair.Handle(), NumberedReport(1));
-    EXPECT_EQ(WaitFor(m_writer, count), CReportWriter::Status::Cancelled) << "later writes too";
+    EXPECT_EQ(WaitFor(m_writer), CReportWriter::Status::Cancelled) << "later writes too";
 }
 
 TEST_P(WaitingWriteTest, AnUnplugEndsAWriteThatWaits) {
-    DWORD count = 0;
     m_pair.CloseBridge();
-    EXPECT_EQ(WaitFor(m_writer, count), CReportWriter::Status::Gone);
+    EXPECT_EQ(WaitFor(m_writer), CReportWriter::Status::Gone);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handles, WaitingWriteTest, testing::ValuesIn(ReportPairKinds()), KindName);

@@ -1,4 +1,4 @@
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/LineStore.h"
 
 #include <gtest/gtest.h>
 

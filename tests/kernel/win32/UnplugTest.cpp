@@ -82,8 +82,7 @@ TEST_F(UnplugTest, WriteUnderWayEndsAsGone) {
     ASSERT_GE(vArrived.size(), 20u) << "the write is under way";
     m_bridges.Unplug(nBridge);
     ASSERT_TRUE(WaitForWake(finished, 10000)) << "the unplug ended the write";
-    DWORD count = 0;
-    EXPECT_EQ(writer.Poll(count), CReportWriter::Status::Gone);
+    EXPECT_EQ(writer.Poll(), CReportWriter::Status::Gone);
     const std::vector<ByteVector> vExpected = AsTheDeviceGetsThem(vReports);
     ASSERT_LT(vArrived.size(), vExpected.size());
     EXPECT_EQ(vArrived, std::vector<ByteVector>(vExpected.begin(),

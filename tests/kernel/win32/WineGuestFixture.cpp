@@ -96,9 +96,8 @@ CReportWriter::Status WriteReports(HANDLE hHandle, std::span<const DataReport> r
     CWakeEvent finished;
     CReportWriter writer([&finished] { finished.Signal(); });
     writer.StartAll(hHandle, reports);
-    DWORD count = 0;
     CReportWriter::Status status;
-    while ((status = writer.Poll(count)) == CReportWriter::Status::InProgress) {
+    while ((status = writer.Poll()) == CReportWriter::Status::InProgress) {
         WaitForWake(finished, 100);
     }
     return status;

@@ -6,7 +6,7 @@
 #include "tests/kernel/win32/GuestBridges.h"
 
 #include "platform/ReportIo.h"
-#include "platform/ReportWriter.h"
+#include "transfer/ReportWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/pure/LinesFileFixture.h"
+#include "tests/app/LinesFileFixture.h"
 
 namespace {
 
@@ -46,6 +46,14 @@ TEST_F(LinesFileTest, ANameThatIsAFolderFailsAtRenamingAndLeavesNothing) {
     EXPECT_EQ(result.step, Step::Rename);
     EXPECT_EQ(NamesIn(Folder()), std::vector<std::string>{"taken"});
     EXPECT_EQ(NamesIn(path), std::vector<std::string>{"inside"});
+}
+
+TEST_F(LinesFileTest, AFolderThatIsNotThereFailsAtCreating) {
+    const LinesFileResult result = Save(Folder() + "/missing/rx.txt", LinesFileFormat::HexText);
+    EXPECT_EQ(result.status, Status::Failed);
+    EXPECT_EQ(result.step, Step::Create);
+    EXPECT_EQ(result.error, kFolderNotThereError);
+    EXPECT_TRUE(NamesIn(Folder()).empty());
 }
 
 TEST_F(LinesFileTest, AStoppedSaveLeavesNoFile) {

@@ -1,6 +1,6 @@
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/LineStore.h"
 
-#include "platform/rxlist/HexLine.h"
+#include "rxlines/HexLine.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,22 @@
-#include "platform/ReportWriter.h"
+#include "transfer/ReportWriter.h"
+
+namespace {
+
+CReportWriter::Status StatusOf(ReportWriteResult result) {
+    switch (result) {
+    case ReportWriteResult::Written:
+        return CReportWriter::Status::Done;
+    case ReportWriteResult::Cancelled:
+        return CReportWriter::Status::Cancelled;
+    case ReportWriteResult::Gone:
+        return CReportWriter::Status::Gone;
+    case ReportWriteResult::Failed:
+        break;
+    }
+    return CReportWriter::Status::Failed;
+}
+
+} // namespace
 
 CReportWriter::CReportWriter(std::function<void()> fnFinished)
     : m_fnFinished(std::move(fnFinished)), m_thread([this] { Run(); }) {}
@@ -27,14 +45,12 @@ void CReportWriter::StartAll(HANDLE hDevice, std::span<const DataReport> reports
         m_nWritten.store(0, std::memory_order_relaxed);
         m_pending = true;
         m_status = Status::InProgress;
-        m_count = 0;
     }
     m_changed.notify_all();
 }
 
-CReportWriter::Status CReportWriter::Poll(DWORD& count) {
+CReportWriter::Status CReportWriter::Poll() {
     const std::lock_guard lock(m_mutex);
-    count = m_count;
     return m_status;
 }
 
@@ -74,7 +90,6 @@ void CReportWriter::Run() {
         lock.unlock();
         // One write at a time: the reports stay as they are while this thread writes them
         // without the lock. A Cancel ends them between two reports as well as in a wait.
-        DWORD count = 0;
         Status status = Status::Done;
         for (const DataReport& report : m_reports) {
             if (m_bCancelling.load()) {
@@ -84,7 +99,7 @@ void CReportWriter::Run() {
             if (m_fnStarting) {
                 m_fnStarting(report);
             }
-            status = Write(hDevice, bMessages, report, count);
+            status = StatusOf(WriteReport(hDevice, report, m_cancel, bMessages));
             if (status != Status::Done) {
                 break;
             }
@@ -95,7 +110,6 @@ void CReportWriter::Run() {
         if (m_pending) {
             m_pending = false;
             m_status = status;
-            m_count = count;
         }
         m_changed.notify_all();
         if (m_fnFinished) {

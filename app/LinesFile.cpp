@@ -1,9 +1,9 @@
-#include "platform/LinesFile.h"
+#include "app/LinesFile.h"
 
 #include "platform/FileNames.h"
 #include "platform/ReplacingFile.h"
-#include "platform/rxlist/HexLine.h"
-#include "platform/rxlist/LineStore.h"
+#include "rxlines/HexLine.h"
+#include "rxlines/LineStore.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/LinesFile.h"
-#include "platform/rxlist/LineStore.h"
+#include "app/LinesFile.h"
+#include "rxlines/LineStore.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +40,10 @@ inline const std::u16string kFullLine = u"00 01 02 03 04 05 06 07 08 09 0A 0B 0C
 inline std::u16string U16(const std::string& text) {
     return {text.begin(), text.end()};
 }
+
+// The system's code for a file whose folder is not there: an errno value on Linux, a
+// GetLastError code on Windows. Each system's file of failures defines it.
+extern const int kFolderNotThereError;
 
 // The RX list after 66 bytes: two completed lines, a tail of two tokens.
 class LinesFileTest : public testing::Test {

@@ -33,8 +33,8 @@ public:
     // each report just before its write, in order. Only one write at a time.
     void StartAll(HANDLE hDevice, std::span<const DataReport> reports,
                   std::function<void(const DataReport&)> fnStarting = {});
-    // Does not wait. Done carries the count of bytes of the last report written.
-    Status Poll(DWORD& count);
+    // Does not wait.
+    Status Poll();
     // Any thread: how many reports of the write last started have been written whole.
     std::size_t Written() const { return m_nWritten.load(std::memory_order_relaxed); }
     // Once cancelled, every later write is cancelled too.
@@ -45,8 +45,6 @@ public:
 
 private:
     void Run();
-    // Writes one report, ended early by m_cancel; the system's part.
-    Status Write(HANDLE hDevice, bool bMessages, const DataReport& report, DWORD& count);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -60,7 +58,6 @@ private:
     std::function<void(const DataReport&)> m_fnStarting;
     std::atomic<std::size_t> m_nWritten{0};
     Status m_status = Status::Done;
-    DWORD m_count = 0;
     CWakeEvent m_cancel;
     const std::function<void()> m_fnFinished;
     std::thread m_thread;

@@ -8,8 +8,8 @@
 #include <string_view>
 
 // Received bytes as the RX list shows them: each byte a token of two uppercase hexadecimal
-// digits and a space, "%02X ". Header only, so that the pure operations and the layer's
-// list storage write and read the tokens alike without linking each other.
+// digits and a space, "%02X ". Header only, so that the pure operations, the line store and
+// the window parts write and read the tokens alike without linking each other.
 
 inline constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 

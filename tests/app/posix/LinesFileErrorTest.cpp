@@ -1,18 +1,12 @@
 // Where a save fails on Linux, with the errno value it failed with.
-#include "tests/pure/LinesFileFixture.h"
+#include "tests/app/LinesFileFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <cerrno>
 
-namespace {
+const int kFolderNotThereError = ENOENT;
 
-TEST_F(LinesFileTest, AFolderThatIsNotThereFailsAtCreating) {
-    const LinesFileResult result = Save(Folder() + "/missing/rx.txt", LinesFileFormat::HexText);
-    EXPECT_EQ(result.status, Status::Failed);
-    EXPECT_EQ(result.step, Step::Create);
-    EXPECT_EQ(result.error, ENOENT);
-    EXPECT_TRUE(NamesIn(Folder()).empty());
-}
+namespace {
 
 TEST_F(LinesFileTest, AFailedWriteLeavesTheOldFileAndNoPart) {
     for (int i = 0; i < 50000; ++i) { // several megabytes of text
