@@ -36,7 +36,7 @@ void CTavrinDlg::DrainRxQueue() {
     m_reader.TakeAll(m_vRxTaken);
     for (const DataReport& report : m_vRxTaken) {
         m_counters.AddReceived(RxPayloadOf(report).size());
-        SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+        SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(&report), 0);
     }
     TellRxOverruns();
 }

@@ -124,6 +124,31 @@ private:
     // Counts the data exchanges, so that a handler that lends m_strTx out while messages
     // are dispatched can tell whether another handler exchanged it meanwhile.
     unsigned m_nExchanges = 0;
+    // Handlers inside waits. Six values guard the handlers that the UI thread's waits
+    // dispatch: m_bStarting, m_bSettingsChangedWhileStarting, m_bLoadingTx, m_bExportingRx,
+    // m_bWaitingForBridge and the sender's IsBusy. A start's configure (StartConnection)
+    // and a reconnect's attempt (OnReconnectTimer) run on a worker under RunPumpingMessages,
+    // which dispatches every message, user input included, with m_bStarting set: Start then
+    // returns at once unless the bridge is awaited, when it stops the connection and the
+    // attempt, finding m_bWaitingForBridge cleared, drops its handles; a setting only sets
+    // m_bSettingsChangedWhileStarting, sent once the wait ends; Refresh, FollowBridge and the
+    // reconnect timer do nothing, since the library is called from one thread at a time. An
+    // Open File's load waits with PumpMessagesUntil, every message again, with m_bLoadingTx
+    // set: a second Open File returns, the TX box, Open File and Clear TX are disabled, and
+    // the data exchange leaves the TX box out, so a Write TX meanwhile sends m_strTx; the
+    // layout that follows answers between pieces with PumpWaitingMessages(false), which
+    // dispatches posted messages (received data, a bridge gone, a recording failed), timers
+    // and painting but no user input. An RX copy or save waits in RunRxExport with
+    // PumpMessagesUntil, every message, with m_bExportingRx set: Copy All and Save As return,
+    // and received data goes on into the list, the export working on a snapshot. A Write TX
+    // reads a long TX box in pieces with PumpWaitingMessages(false), then waits in WaitForTx
+    // with PumpMessagesRound, every message, while the sender IsBusy: a second Write TX
+    // returns; Stop, a restart or the dialog's end ends the text there; a handler that
+    // exchanges data meanwhile (m_nExchanges) keeps the m_strTx it took. While
+    // m_bWaitingForBridge, which is no wait but lasts across them, Write TX returns, a
+    // setting is kept for the bridge's return and a bridge-gone is stale news. A modal box,
+    // file dialog or menu opened inside any of these runs a loop of its own that dispatches
+    // every message under the same flags.
     // A start is waiting for the bridge to take its settings.
     bool m_bStarting = false;
     // A setting was chosen meanwhile, to be sent once the start has ended.

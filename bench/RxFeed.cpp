@@ -26,7 +26,7 @@ void FeedReports(CTavrinDlg& dlg, std::size_t count) {
         const std::size_t from = (i % 1024) * kMaxPayload;
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), kMaxPayload,
                     report.begin() + 2);
-        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(&report), 0);
         if (i % kReportsBetweenEvents == kReportsBetweenEvents - 1) {
             QCoreApplication::processEvents();
         }

@@ -23,8 +23,8 @@ namespace {
 // value; and it stops at the first character that is not a digit.
 void CheckParse(std::u16string_view token) {
     const std::optional<std::uint32_t> value = ParseHexToken(token);
-    std::u16string upper(token);
-    UpperCaseAscii(upper);
+    std::u16string upper;
+    AppendUpperCaseAscii(upper, token);
     Require(ParseHexToken(upper) == value, "upper-casing a token keeps its value");
     Require(ParseHexToken(std::u16string(token) + u"g") == value,
             "what follows the digits is ignored");

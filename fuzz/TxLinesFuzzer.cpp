@@ -66,8 +66,8 @@ void AppendTokens(std::u16string_view line, std::vector<std::u16string>& vTokens
 void CheckLayout(std::u16string_view text, const std::vector<std::u16string>& vTokens) {
     std::size_t nAt = 0;
     for (std::size_t i = 0; i < vTokens.size(); ++i) {
-        std::u16string expected = vTokens[i];
-        UpperCaseAscii(expected);
+        std::u16string expected;
+        AppendUpperCaseAscii(expected, vTokens[i]);
         expected += u' ';
         if (i % kTokensPerLine == kTokensPerLine - 1) {
             expected += u"\r\n";

@@ -54,8 +54,6 @@ private:
     std::unique_ptr<Painting> m_painting;
 };
 
-// A brush of one colour; brushes live as long as the program.
-HBRUSH GetSolidBrush(COLORREF color);
 COLORREF BrushColor(HBRUSH hBrush);
 
 BOOL DrawIcon(CDC& dc, int x, int y, HICON hIcon);

@@ -11,7 +11,6 @@
 class CListBox : public CWnd {
 public:
     int GetCount() const;
-    int GetTextLen(int nIndex) const;
     void GetText(int nIndex, std::u16string& text) const;
     // Appends at the end; returns the new item's index.
     int AddString(std::u16string_view text);

@@ -60,6 +60,9 @@ inline constexpr int IDS_RECONNECT = 270;
 inline constexpr int IDS_WAITING_TITLE = 271;
 inline constexpr int IDS_COUNTERS = 272;
 inline constexpr int IDS_COUNTERS_TRACE = 273;
+// The debug trace's line when the list box cannot keep its scroll area from laying it out
+// again at each new scroll range.
+inline constexpr int IDS_LIST_RELAYOUT_TRACE = 300;
 
 // Commands of the RX list's context menu.
 inline constexpr int ID_RX_COPY = 32771;
@@ -83,7 +86,8 @@ inline constexpr int IDC_BTN_CLEARTX = 1009;
 inline constexpr int IDC_BTN_CLEARRX = 1010;
 inline constexpr int IDC_BTN_REFRESH = 1011;
 
-// Private window message carrying one input report to the dialog's RX list.
+// Private window message carrying one input report to the dialog's RX list; wParam holds
+// the report's address, a const DataReport*.
 inline constexpr unsigned WM_RXDATA = 0x0407;
 // Private window message posted by the reader when the bridge is gone; wParam holds the
 // number of the connection it read for.

@@ -62,6 +62,9 @@ inline constexpr std::array kStringTable{
     StringResource{IDS_COUNTERS, u"Since Start: %1 bytes received, %2 sent, %3 overruns"},
     StringResource{IDS_COUNTERS_TRACE,
                    u"Connection ended: %1 bytes received, %2 sent, %3 overruns since Start\r\n"},
+    StringResource{IDS_LIST_RELAYOUT_TRACE,
+                   u"RX list: the scroll area still lays the list out again at each new scroll "
+                   u"range\r\n"},
     StringResource{IDS_RX_RECORD, u"&Record to File..."},
     StringResource{IDS_RX_STOP_RECORDING, u"Stop &Recording"},
     StringResource{IDS_RECORD_FILE_FILTER, u"Hex text with times|*.txt|Raw bytes|*.bin||"},

@@ -52,12 +52,6 @@ std::optional<std::uint32_t> ParseHexToken(std::u16string_view token) {
     return negative ? 0u - value : value;
 }
 
-void UpperCaseAscii(std::u16string& text) {
-    for (char16_t& c : text) {
-        c = ToUpperAscii(c);
-    }
-}
-
 void AppendUpperCaseAscii(std::u16string& text, std::u16string_view source) {
     const std::size_t start = text.size();
     text.append(source);

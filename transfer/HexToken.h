@@ -13,8 +13,6 @@
 // No leading whitespace is skipped: tokens come from NextToken, which trims it.
 std::optional<std::uint32_t> ParseHexToken(std::u16string_view token);
 
-// Upper-cases a to z and leaves every other character, non-ASCII letters included, as it is.
-void UpperCaseAscii(std::u16string& text);
-
-// Appends source to text with a to z upper-cased, as UpperCaseAscii does.
+// Appends source to text with a to z upper-cased and every other character, non-ASCII
+// letters included, as it is.
 void AppendUpperCaseAscii(std::u16string& text, std::u16string_view source);

@@ -38,72 +38,96 @@ bool CRxReader::Start(HANDLE hRxDevice, Notices notices) {
     return true;
 }
 
-// Runs on the reader thread: a blocking read of one report, then, with a pause, every
-// report the node holds and, while they come no faster than a real bridge sends them
-// (CReaderPacing), the pause, after which the reports that came meanwhile are taken before
-// any wait; each wake-up's reports are queued for the owner, so the reader is back at the
-// node at once whatever the owner does. With a notice interval, a notice the owner is owed
-// waits for its time (CNoticePacing), and the read or the pause before it ends when it is
-// due. Each run of reports taken before the handle is found empty again is watched for a
-// full buffer (COverrunWatch).
-UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
-    using Clock = CNoticePacing::Clock;
-    auto* pReader = static_cast<CRxReader*>(pParam);
-    SetCurrentThreadName(kReaderThreadName);
+struct CRxReader::ReadState {
+    ReadState(const CRxReader& reader, CNoticePacing::Clock::time_point start)
+        : bMessages(reader.m_pause.count() > 0 && IsMessageHandle(reader.m_hRxDevice)),
+          pacing(reader.m_pause, start), notice(reader.m_noticeInterval),
+          // Without a pause the reader never looks whether the handle emptied.
+          watch(reader.m_pause.count() > 0 ? InputBufferReports(reader.m_hRxDevice) : 0) {
+        batch.reserve(reader.m_nBatchReports);
+    }
+
+    const bool bMessages;
+    CReaderPacing pacing;
+    CNoticePacing notice;
+    COverrunWatch watch;
     DataReport report{};
     std::vector<DataReport> batch;
-    batch.reserve(pReader->m_nBatchReports);
-    const bool bMessages = pReader->m_pause.count() > 0 && IsMessageHandle(pReader->m_hRxDevice);
-    CReaderPacing pacing(pReader->m_pause, Clock::now());
-    CNoticePacing notice(pReader->m_noticeInterval);
-    // Without a pause the reader never looks whether the handle emptied.
-    COverrunWatch watch(pReader->m_pause.count() > 0 ? InputBufferReports(pReader->m_hRxDevice)
-                                                     : 0);
+    // The last wake-up ended in a pause, so reports may wait without a read for the first.
     bool bAfterPause = false;
-    while (pReader->m_bRunning) {
-        batch.clear();
-        ReportReadResult result = ReportReadResult::TimedOut;
-        if (bAfterPause) {
-            // Reports came on during the pause: they are taken without a wait for the first.
-            result = pReader->TakeWaiting(batch, bMessages, watch);
+};
+
+UINT CRxReader::ReaderThreadProc(LPVOID pParam) {
+    static_cast<CRxReader*>(pParam)->Run();
+    return 100;
+}
+
+// A blocking read of one report, then, with a pause, every report the node holds and,
+// while they come no faster than a real bridge sends them (CReaderPacing), the pause,
+// after which the reports that came meanwhile are taken before any wait; each wake-up's
+// reports are queued for the owner, so the reader is back at the node at once whatever the
+// owner does. With a notice interval, a notice the owner is owed waits for its time
+// (CNoticePacing), and the read or the pause before it ends when it is due. Each run of
+// reports taken before the handle is found empty again is watched for a full buffer
+// (COverrunWatch).
+void CRxReader::Run() {
+    SetCurrentThreadName(kReaderThreadName);
+    ReadState state(*this, CNoticePacing::Clock::now());
+    while (m_bRunning) {
+        const ReportReadResult result = ReadBatch(state);
+        if (result == ReportReadResult::TimedOut && state.batch.empty()) {
+            // Nothing more came before the owed notice was due.
+            state.watch.Waited();
+            Tell(state.notice, true);
+            state.bAfterPause = false;
+            continue;
         }
-        if (batch.empty() && result == ReportReadResult::TimedOut) {
-            result = ReadReport(pReader->m_hRxDevice, report, pReader->m_wake,
-                                notice.WaitLimitMs(Clock::now()));
-            if (result == ReportReadResult::TimedOut) {
-                // Nothing more came before the owed notice was due.
-                watch.Waited();
-                pReader->Tell(notice, true);
-                bAfterPause = false;
-                continue;
-            }
-            if (result == ReportReadResult::Read) {
-                batch.push_back(report);
-                // The handle was found empty before this read, unless a batch's worth ended
-                // the last take; either way the run goes on from there.
-                watch.Took(1, false);
-                if (pReader->m_pause.count() > 0) {
-                    result = pReader->TakeWaiting(batch, bMessages, watch);
-                }
-            }
-        }
-        pReader->QueueBatch(batch, notice);
+        QueueBatch(state.batch, state.notice);
         if (result == ReportReadResult::Gone) {
             // Reading again would only fail again; the owner ends the connection.
-            pReader->Tell(notice, true);
-            pReader->m_notices.fnGone();
-            break;
+            Tell(state.notice, true);
+            m_notices.fnGone();
+            return;
         }
-        pReader->Tell(notice, false);
-        bAfterPause = pacing.AfterBatch(batch.size(), Clock::now());
-        if (bAfterPause) {
-            // A Stop cuts the pause short, and so does a notice falling due.
-            const int nLimitMs = notice.WaitLimitMs(Clock::now());
-            const int nPauseMs = static_cast<int>(pReader->m_pause.count());
-            WaitForWake(pReader->m_wake, nLimitMs < 0 ? nPauseMs : std::min(nPauseMs, nLimitMs));
-        }
+        Tell(state.notice, false);
+        PauseAfter(state);
     }
-    return 100;
+}
+
+ReportReadResult CRxReader::ReadBatch(ReadState& state) {
+    state.batch.clear();
+    ReportReadResult result = ReportReadResult::TimedOut;
+    if (state.bAfterPause) {
+        // Reports came on during the pause: they are taken without a wait for the first.
+        result = TakeWaiting(state.batch, state.bMessages, state.watch);
+    }
+    if (!state.batch.empty() || result != ReportReadResult::TimedOut) {
+        return result;
+    }
+    result = ReadReport(m_hRxDevice, state.report, m_wake,
+                        state.notice.WaitLimitMs(CNoticePacing::Clock::now()));
+    if (result != ReportReadResult::Read) {
+        return result;
+    }
+    state.batch.push_back(state.report);
+    // The handle was found empty before this read, unless a batch's worth ended the last
+    // take; either way the run goes on from there.
+    state.watch.Took(1, false);
+    if (m_pause.count() > 0) {
+        result = TakeWaiting(state.batch, state.bMessages, state.watch);
+    }
+    return result;
+}
+
+void CRxReader::PauseAfter(ReadState& state) {
+    state.bAfterPause = state.pacing.AfterBatch(state.batch.size(), CNoticePacing::Clock::now());
+    if (!state.bAfterPause) {
+        return;
+    }
+    // A Stop cuts the pause short, and so does a notice falling due.
+    const int nLimitMs = state.notice.WaitLimitMs(CNoticePacing::Clock::now());
+    const int nPauseMs = static_cast<int>(m_pause.count());
+    WaitForWake(m_wake, nLimitMs < 0 ? nPauseMs : std::min(nPauseMs, nLimitMs));
 }
 
 ReportReadResult CRxReader::TakeWaiting(std::vector<DataReport>& batch, bool bMessages,

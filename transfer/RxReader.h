@@ -76,6 +76,16 @@ public:
     static UINT ReaderThreadProc(LPVOID pParam);
 
 private:
+    // What the reader thread keeps from one wake-up to the next.
+    struct ReadState;
+
+    // Runs on the reader thread: wake-ups until Stop or the handle is gone.
+    void Run();
+    // One wake-up: its reports into state's batch, in order; TimedOut with an empty batch
+    // when nothing came before the owed notice was due.
+    ReportReadResult ReadBatch(ReadState& state);
+    // After a wake-up that took reports, the pause, if the pacing asks for one.
+    void PauseAfter(ReadState& state);
     // Adds the reports the handle holds now to batch, up to a batch's worth, without
     // waiting; Read when it may hold more, TimedOut when it was emptied. What it took
     // counts in the run that watch follows.

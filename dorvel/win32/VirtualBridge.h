@@ -47,7 +47,6 @@ public:
     void Stop();
 
     const std::string& Name() const { return m_core.Name(); }
-    const std::wstring& PipeName() const { return m_strPipe; }
 
 private:
     // Attaches as strName through strFile, unless a bridge that answers has it.

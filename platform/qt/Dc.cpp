@@ -6,8 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <map>
-#include <mutex>
+#include <utility>
 
 struct BrushHandle {
     COLORREF color;
@@ -38,13 +37,6 @@ CPaintDC::CPaintDC(CWnd* pWnd) {
 }
 
 CPaintDC::~CPaintDC() = default;
-
-HBRUSH GetSolidBrush(COLORREF color) {
-    static std::mutex mutex;
-    static std::map<COLORREF, BrushHandle> brushes;
-    const std::lock_guard lock(mutex);
-    return &brushes.try_emplace(color, BrushHandle{color}).first->second;
-}
 
 COLORREF BrushColor(HBRUSH hBrush) {
     return hBrush != nullptr ? hBrush->color : 0;

@@ -28,7 +28,6 @@ public:
     // The default painting, for a WM_PAINT handler that passes on.
     void PaintDefault();
     void EraseBackground(CDC& dc);
-    DialogBaseUnits BaseUnits() const { return m_baseUnits; }
 
 public slots:
     void reject() override;

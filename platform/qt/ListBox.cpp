@@ -15,11 +15,6 @@ int CListBox::GetCount() const {
     return list != nullptr ? list->Count() : 0;
 }
 
-int CListBox::GetTextLen(int nIndex) const {
-    CListBoxWidget* list = List(m_pWidget);
-    return list != nullptr ? list->TextLength(nIndex) : -1;
-}
-
 void CListBox::GetText(int nIndex, std::u16string& text) const {
     CListBoxWidget* list = List(m_pWidget);
     text = list != nullptr ? list->Text(nIndex) : std::u16string{};

@@ -7,31 +7,22 @@
 
 #include <QAccessible>
 
+#include "platform/DebugTrace.h"
+#include "platform/StringTable.h"
+#include "res/Resource.h"
+
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <limits>
 #include <optional>
-#include <span>
 
-namespace {
-constexpr int kRefreshIntervalMs = 33;
-// Between the list's left edge and a row's text.
-constexpr int kTextMargin = 2;
-} // namespace
-
-CListBoxWidget::CListBoxWidget(QWidget* parent)
-    : QAbstractScrollArea(parent), m_changedFrom(std::numeric_limits<int>::max()) {
+CListBoxWidget::CListBoxWidget(QWidget* parent) : QAbstractScrollArea(parent) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&ListBoxAccessibleFactory);
         return true;
@@ -49,20 +40,18 @@ CListBoxWidget::CListBoxWidget(QWidget* parent)
     // The scroll area lays its children out again, in an event of its own, at every new
     // range, to show or hide a bar; with both bars' policies fixed the layout stays as it
     // is, and a list growing by hundreds of lines a second has a new range at every refresh.
-    QObject::disconnect(m_pScrollBar, SIGNAL(rangeChanged(int, int)), this,
-                        SLOT(_q_showOrHideScrollBars()));
+    // The slot is Qt's private one: a Qt without it leaves the list correct but laid out
+    // again at each refresh, which ListLayoutTest.ANewRangeLaysNothingOutAgain shows.
+    if (!QObject::disconnect(m_pScrollBar, SIGNAL(rangeChanged(int, int)), this,
+                             SLOT(_q_showOrHideScrollBars()))) {
+        OutputDebugStringW(LoadString(IDS_LIST_RELAYOUT_TRACE));
+    }
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(1);
     // Every row paints its own background (paintEvent), so Qt need not fill the viewport
     // first, and a scroll can move the rows already painted.
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_refreshTimer.setSingleShot(true);
-    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
-        m_bRefreshScheduled = false;
-        Refresh();
-    });
-    m_sinceRefresh.start();
 }
 
 int CListBoxWidget::AddString(std::u16string_view text) {
@@ -89,18 +78,11 @@ std::u16string CListBoxWidget::Text(int index) const {
     return index >= 0 ? m_lines.Text(static_cast<std::size_t>(index)) : std::u16string{};
 }
 
-int CListBoxWidget::TextLength(int index) const {
-    if (index < 0 || index >= Count()) {
-        return -1;
-    }
-    return static_cast<int>(m_lines.Length(static_cast<std::size_t>(index)));
-}
-
 int CListBoxWidget::SetCurSel(int index) {
     ChangedRow(m_selected);
     if (index < -1 || index >= Count()) {
         m_selected = -1;
-        ScheduleRefresh();
+        m_refreshTimer.Schedule();
         return -1;
     }
     m_selected = index;
@@ -128,31 +110,17 @@ int CListBoxWidget::VisibleRows() const {
 }
 
 void CListBoxWidget::ChangedFrom(int index) {
-    m_changedFrom = std::min(m_changedFrom, index);
-    ScheduleRefresh();
+    m_changes.From(index);
+    m_refreshTimer.Schedule();
 }
 
 void CListBoxWidget::ChangedRow(int index) {
-    if (index >= 0 && index < m_changedFrom) {
-        m_changedRows.push_back(index);
-    }
-    ScheduleRefresh();
-}
-
-void CListBoxWidget::ScheduleRefresh() {
-    // Asked several times for every report the RX list takes: a flag of its own answers
-    // sooner than the timer's bindable state.
-    if (m_bRefreshScheduled) {
-        return;
-    }
-    m_bRefreshScheduled = true;
-    const qint64 elapsed = m_sinceRefresh.elapsed();
-    m_refreshTimer.start(
-        elapsed >= kRefreshIntervalMs ? 0 : static_cast<int>(kRefreshIntervalMs - elapsed));
+    m_changes.Row(index);
+    m_refreshTimer.Schedule();
 }
 
 void CListBoxWidget::Refresh() {
-    m_sinceRefresh.restart();
+    m_refreshTimer.Refreshing();
     CListScrollBar* bar = m_pScrollBar;
     const int visible = VisibleRows();
     bar->BeginChanges();
@@ -173,106 +141,28 @@ void CListBoxWidget::Refresh() {
     const int top = bar->value();
     const int rowHeight = RowHeight();
     const int width = viewport()->width();
-    const int from = std::max(m_changedFrom, top);
+    const int from = std::max(m_changes.First(), top);
     if (from <= top + visible) {
         viewport()->update(0, (from - top) * rowHeight, width, viewport()->height());
     }
-    for (const int index : m_changedRows) {
+    for (const int index : m_changes.Rows()) {
         if (index >= top && index <= top + visible) {
             viewport()->update(0, (index - top) * rowHeight, width, rowHeight);
         }
     }
-    m_changedFrom = std::numeric_limits<int>::max();
-    m_changedRows.clear();
-}
-
-void CListBoxWidget::SetLooks() {
-    const int rowHeight = RowHeight();
-    const QFontMetrics metrics(font());
-    // Vertically centred: the row is as high as the font's line.
-    const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
-    // The selected row has cells of its own colours.
-    const auto lookIn = [&](QPalette::ColorRole text, QPalette::ColorRole base) {
-        CHexRowPainter::Look look;
-        look.font = font();
-        look.text = palette().color(text);
-        look.base = palette().color(base);
-        look.rowHeight = rowHeight;
-        look.baseline = baseline;
-        look.margin = kTextMargin;
-        look.devicePixelRatio = viewport()->devicePixelRatioF();
-        return look;
-    };
-    m_hexPainter.SetLook(lookIn(QPalette::Text, QPalette::Base));
-    m_selectedHexPainter.SetLook(lookIn(QPalette::HighlightedText, QPalette::Highlight));
-}
-
-std::optional<std::size_t>
-CListBoxWidget::RowBytes(int index,
-                         std::array<std::uint8_t, CLineStore::kPackedBytes>& bytes) const {
-    // Rows past the end are empty lines.
-    return index < Count() ? m_lines.Bytes(static_cast<std::size_t>(index), bytes) : 0;
-}
-
-void CListBoxWidget::PaintRow(QPainter& painter, const QRect& rect, int index) {
-    const bool selected = index == m_selected;
-    std::array<std::uint8_t, CLineStore::kPackedBytes> bytes{};
-    const std::optional<std::size_t> nBytes = RowBytes(index, bytes);
-    CHexRowPainter& hexPainter = selected ? m_selectedHexPainter : m_hexPainter;
-    if (nBytes && hexPainter.Paint(painter, rect, std::span(bytes).first(*nBytes))) {
-        return;
-    }
-    const std::u16string text =
-        index < Count() ? m_lines.Text(static_cast<std::size_t>(index)) : std::u16string();
-    const QFontMetrics metrics(font());
-    const int baseline = (rect.height() - metrics.height()) / 2 + metrics.ascent();
-    // Each row fills its own background: one fill the height of the list would be
-    // shared among Qt's painting threads, and waking them costs more than the fill.
-    painter.fillRect(rect, palette().color(selected ? QPalette::Highlight : QPalette::Base));
-    painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-    m_textPainter.Draw(painter, font(), QPointF(kTextMargin, rect.top() + baseline), text);
+    m_changes.Clear();
 }
 
 bool CListBoxWidget::PaintOnScreen(const QRect& dirty) {
     const WId window = viewport()->winId();
-    if (viewport()->devicePixelRatioF() != 1) {
-        return false;
-    }
-    if (!m_pRowDrawer || m_pRowDrawer->Window() != window) {
-        m_pRowDrawer = CXcbRowDrawer::ForWindow(window);
-        if (!m_pRowDrawer) {
-            return false;
-        }
-    }
-    const int rowHeight = RowHeight();
-    const int top = verticalScrollBar()->value();
-    const int width = viewport()->width();
-    for (int row = dirty.top() / rowHeight; row <= dirty.bottom() / rowHeight; ++row) {
-        const int index = top + row;
-        const QRect rect(0, row * rowHeight, width, rowHeight);
-        CHexRowPainter& hexPainter = index == m_selected ? m_selectedHexPainter : m_hexPainter;
-        std::array<std::uint8_t, CLineStore::kPackedBytes> bytes{};
-        const std::optional<std::size_t> nBytes = RowBytes(index, bytes);
-        if (nBytes && hexPainter.Ready()) {
-            m_pRowDrawer->DrawCells(hexPainter, rect,
-                                    hexPainter.Place(width, std::span(bytes).first(*nBytes)));
-            continue;
-        }
-        // Any other row is painted as an image of its own and sent whole.
-        if (m_rowImage.size() != rect.size()) {
-            m_rowImage = QImage(rect.size(), QImage::Format_RGB32);
-        }
-        QPainter painter(&m_rowImage);
-        PaintRow(painter, QRect(QPoint(0, 0), rect.size()), index);
-        painter.end();
-        m_pRowDrawer->PutImage(m_rowImage, rect.topLeft());
-    }
-    m_pRowDrawer->Flush();
-    return true;
+    const CListScreenPainter::Rows rows{m_lines, verticalScrollBar()->value(), m_selected,
+                                        RowHeight(), viewport()->width()};
+    return m_screenPainter.Paint(window, viewport()->devicePixelRatioF(), dirty, rows,
+                                 m_rowPainter);
 }
 
 void CListBoxWidget::paintEvent(QPaintEvent* event) {
-    SetLooks();
+    m_rowPainter.SetLooks(font(), palette(), RowHeight(), viewport()->devicePixelRatioF());
     const QRect dirty = event->rect();
     if (m_pViewport->PaintsOnScreen()) {
         if (PaintOnScreen(dirty)) {
@@ -281,7 +171,7 @@ void CListBoxWidget::paintEvent(QPaintEvent* event) {
         // This server's pixels are not the cells' (or the screen scales): the rows go
         // through the window's image from now on.
         m_pViewport->SetPaintsOnScreen(false);
-        m_pRowDrawer.reset();
+        m_screenPainter.Reset();
         viewport()->update();
         return;
     }
@@ -290,7 +180,8 @@ void CListBoxWidget::paintEvent(QPaintEvent* event) {
     const int top = verticalScrollBar()->value();
     const int width = viewport()->width();
     for (int row = dirty.top() / rowHeight; row <= dirty.bottom() / rowHeight; ++row) {
-        PaintRow(painter, QRect(0, row * rowHeight, width, rowHeight), top + row);
+        m_rowPainter.Paint(painter, QRect(0, row * rowHeight, width, rowHeight), m_lines, top + row,
+                           top + row == m_selected);
     }
 }
 
@@ -324,19 +215,6 @@ void CListBoxWidget::mousePressEvent(QMouseEvent* event) {
     SelectByUser(verticalScrollBar()->value() + row);
 }
 
-namespace {
-
-// The shortcut written after the tab of a menu item's text.
-QKeySequence Shortcut(const CMenu::Item& item) {
-    const std::size_t tab = item.text.find(u'\t');
-    return tab == std::u16string::npos
-               ? QKeySequence()
-               : QKeySequence(ToQString(std::u16string_view(item.text).substr(tab + 1)),
-                              QKeySequence::PortableText);
-}
-
-} // namespace
-
 void CListBoxWidget::contextMenuEvent(QContextMenuEvent* event) {
     QPoint globalPos = event->globalPos();
     if (event->reason() != QContextMenuEvent::Mouse) {
@@ -352,43 +230,25 @@ void CListBoxWidget::ShowContextMenu(const QPoint& globalPos) {
     if (onMenuOpening) {
         onMenuOpening();
     }
-    if (m_menu.empty()) {
+    if (m_menu.IsEmpty()) {
         return;
     }
-    QMenu menu(this);
-    for (const CMenu::Item& item : m_menu) {
-        if ((item.flags & MF_SEPARATOR) != 0) {
-            menu.addSeparator();
-            continue;
-        }
-        const std::size_t tab = item.text.find(u'\t');
-        QAction* action = menu.addAction(ToQString(std::u16string_view(item.text).substr(0, tab)));
-        action->setShortcut(Shortcut(item));
-        action->setData(QVariant::fromValue(static_cast<qulonglong>(item.id)));
-        action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
-    }
-    QAction* chosen = menu.exec(globalPos);
-    if (chosen != nullptr && onCommand) {
-        onCommand(static_cast<UINT_PTR>(chosen->data().toULongLong()));
+    const std::optional<UINT_PTR> chosen = m_menu.Show(this, globalPos);
+    if (chosen && onCommand) {
+        onCommand(*chosen);
     }
 }
 
-bool CListBoxWidget::RunShortcut(const QKeyEvent* event) {
-    const QKeySequence pressed(event->keyCombination());
-    for (const CMenu::Item& item : m_menu) {
-        if ((item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) == 0 &&
-            !Shortcut(item).isEmpty() && Shortcut(item) == pressed) {
-            if (onCommand) {
-                onCommand(item.id);
-            }
-            return true;
-        }
+bool CListBoxWidget::RunShortcut(const QKeyEvent& event) {
+    const std::optional<UINT_PTR> item = m_menu.ShortcutItem(event);
+    if (item && onCommand) {
+        onCommand(*item);
     }
-    return false;
+    return item.has_value();
 }
 
 void CListBoxWidget::keyPressEvent(QKeyEvent* event) {
-    if (RunShortcut(event)) {
+    if (RunShortcut(*event)) {
         return;
     }
     // Window systems that turn the Menu key into a context menu event leave the key

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "platform/Menu.h"
-#include "platform/qt/HexRowPainter.h"
-#include "platform/qt/RowTextPainter.h"
-#include "platform/qt/XcbRowDrawer.h"
+#include "platform/qt/ListContextMenu.h"
+#include "platform/qt/ListRefreshTimer.h"
+#include "platform/qt/ListRowChanges.h"
+#include "platform/qt/ListRowPainter.h"
+#include "platform/qt/ListScreenPainter.h"
 #include "rxlines/LineStore.h"
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <functional>
-#include <memory>
-#include <optional>
-#include <span>
 
 class CListScrollBar;
 class CListViewport;
@@ -22,8 +19,11 @@ class CListViewport;
 // scroll to the selection are coalesced to about thirty a second; a scroll moves the
 // pixels already painted, and only rows whose text or selection changed are painted again,
 // so appending stays cheap however long the list grows and however fast lines come. On an X
-// server the server draws the rows, and a scroll draws them again (CXcbRowDrawer). Count
-// and text queries are answered from the storage at once.
+// server the server draws the rows, and a scroll draws them again (CListScreenPainter).
+// Count and text queries are answered from the storage at once. The list holds its lines,
+// its selection and the user's input; what to paint again (CListRowChanges), when
+// (CListRefreshTimer), how (CListRowPainter) and its context menu (CListContextMenu) are
+// each a class of their own.
 class CListBoxWidget : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -33,17 +33,15 @@ public:
     int AddString(std::u16string_view text);
     int DeleteString(int index);
     std::u16string Text(int index) const;
-    int TextLength(int index) const;
     int CurSel() const { return m_selected; }
     // Selects a row and scrolls it into view; -1 clears the selection.
     int SetCurSel(int index);
     void ResetContent();
     CLineStoreSnapshot Snapshot() const { return m_lines.Snapshot(); }
 
-    // The menu shown on a right click, the Menu key or Shift+F10. An item's shortcut,
-    // written after a tab in its text as menus show it ("&Copy\tCtrl+C"), chooses it
-    // while the list has the focus.
-    void SetContextMenu(std::vector<CMenu::Item> items) { m_menu = std::move(items); }
+    // The menu shown on a right click, the Menu key or Shift+F10, with its items'
+    // shortcuts (CListContextMenu).
+    void SetContextMenu(std::vector<CMenu::Item> items) { m_menu.SetItems(std::move(items)); }
 
     // Called when the user changes the selection.
     std::function<void()> onSelChange;
@@ -70,38 +68,24 @@ private:
     // Marks rows to paint again at the next refresh: from index to the end, or one row.
     void ChangedFrom(int index);
     void ChangedRow(int index);
-    void ScheduleRefresh();
     void Refresh();
-    // The looks of rows and of the selected row, for the font, palette and pixel ratio.
-    void SetLooks();
-    // The bytes of a hex row; none for any other line, zero for a row past the end.
-    std::optional<std::size_t>
-    RowBytes(int index, std::array<std::uint8_t, CLineStore::kPackedBytes>& bytes) const;
-    // Paints the row of index at rect.
-    void PaintRow(QPainter& painter, const QRect& rect, int index);
     // Draws the dirty rows on the viewport's X window; false when it cannot.
     bool PaintOnScreen(const QRect& dirty);
     void SelectByUser(int index);
     void ShowContextMenu(const QPoint& globalPos);
-    bool RunShortcut(const QKeyEvent* event);
+    bool RunShortcut(const QKeyEvent& event);
 
     // Owned by the scroll area, as its viewport and its vertical scroll bar.
     CListViewport* m_pViewport = nullptr;
     CListScrollBar* m_pScrollBar = nullptr;
-    // While the viewport paints on screen: what draws its rows, and a row that is not hex.
-    std::unique_ptr<CXcbRowDrawer> m_pRowDrawer;
-    QImage m_rowImage;
     CLineStore m_lines;
-    std::vector<CMenu::Item> m_menu;
+    CListContextMenu m_menu;
     int m_selected = -1;
     bool m_ensureSelectionVisible = false;
-    // What changed since the last refresh: every row from m_changedFrom on, and single rows.
-    int m_changedFrom;
-    std::vector<int> m_changedRows;
-    CHexRowPainter m_hexPainter;
-    CHexRowPainter m_selectedHexPainter;
-    CRowTextPainter m_textPainter;
-    QTimer m_refreshTimer;
-    bool m_bRefreshScheduled = false;
-    QElapsedTimer m_sinceRefresh;
+    // What changed since the last refresh.
+    CListRowChanges m_changes;
+    CListRowPainter m_rowPainter;
+    // While the viewport paints on screen: what draws its rows.
+    CListScreenPainter m_screenPainter;
+    CListRefreshTimer m_refreshTimer{[this] { Refresh(); }};
 };

@@ -1,6 +1,7 @@
 #include "platform/AppendFile.h"
 
 #include "platform/WholeWrite.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -14,11 +15,10 @@ HANDLE AsHandle(std::intptr_t file) {
 
 CAppendFile::CAppendFile(std::u16string_view path) {
     const std::u16string strPath(path);
-    // UTF-16 both: wchar_t is the Windows API's 16-bit character. Others may read and
-    // write it meanwhile, a viewer that follows it for one.
-    const HANDLE hFile = ::CreateFileW(reinterpret_cast<const wchar_t*>(strPath.c_str()),
-                                       GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Others may read and write it meanwhile, a viewer that follows it for one.
+    const HANDLE hFile =
+        ::CreateFileW(Wide(strPath), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     m_nError = hFile == INVALID_HANDLE_VALUE ? static_cast<int>(::GetLastError()) : 0;
     m_file = hFile == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<NativeFile>(hFile);
 }

@@ -2,8 +2,6 @@
 
 #include "platform/Wnd.h"
 
-#include <map>
-#include <mutex>
 #include <utility>
 
 // The colours go straight to the system's context, when there is one, as well.
@@ -50,17 +48,6 @@ CPaintDC::~CPaintDC() {
     if (m_painting) {
         ::EndPaint(m_painting->hWnd, &m_painting->paint);
     }
-}
-
-HBRUSH GetSolidBrush(COLORREF color) {
-    static std::mutex mutex;
-    static std::map<COLORREF, HBRUSH> brushes;
-    const std::lock_guard lock(mutex);
-    auto [found, added] = brushes.try_emplace(color, nullptr);
-    if (added) {
-        found->second = ::CreateSolidBrush(color);
-    }
-    return found->second;
 }
 
 COLORREF BrushColor(HBRUSH hBrush) {

@@ -1,5 +1,7 @@
 #include "platform/DebugTrace.h"
 
+#include "platform/win32/WideText.h"
+
 #include <windows.h>
 
 #include <string>
@@ -7,5 +9,5 @@
 void OutputDebugStringW(std::u16string_view text) {
     // The system's call takes a terminated string.
     const std::u16string terminated(text);
-    ::OutputDebugStringW(reinterpret_cast<const wchar_t*>(terminated.c_str()));
+    ::OutputDebugStringW(Wide(terminated));
 }

@@ -9,15 +9,6 @@ int CListBox::GetCount() const {
     return rows != nullptr ? static_cast<int>(rows->Lines().Count()) : 0;
 }
 
-int CListBox::GetTextLen(int nIndex) const {
-    CListBoxRows* rows = CListBoxRows::Of(m_pWidget);
-    if (rows == nullptr || nIndex < 0 ||
-        static_cast<std::size_t>(nIndex) >= rows->Lines().Count()) {
-        return LB_ERR;
-    }
-    return static_cast<int>(rows->Lines().Length(static_cast<std::size_t>(nIndex)));
-}
-
 void CListBox::GetText(int nIndex, std::u16string& text) const {
     CListBoxRows* rows = CListBoxRows::Of(m_pWidget);
     if (rows == nullptr || nIndex < 0 ||

@@ -39,11 +39,6 @@ public:
     void SetCurSel(int nSelect);
     // Gives the list box the changes now; its scroll bar is drawn within kScrollBarIntervalMs.
     void Flush();
-    // Tells the list box the number of lines now, leaving the selection as it was.
-    void SyncCount() {
-        BeginChange();
-        Flush();
-    }
     // Forgets the changes not given yet, for a list emptied at once.
     void DropChanges() { m_bPending = false; }
 

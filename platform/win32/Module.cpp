@@ -4,6 +4,7 @@
 #include "platform/StringTable.h"
 #include "platform/SystemError.h"
 #include "platform/win32/UniqueHandle.h"
+#include "platform/win32/WideText.h"
 
 #include "res/Resource.h"
 
@@ -17,11 +18,6 @@ thread_local std::u16string t_lastLoadError;
 
 // Enough of a PE file for its headers: the signature lies within the first page.
 constexpr DWORD kHeaderBytes = 4096;
-
-const wchar_t* Wide(const std::u16string& text) {
-    // UTF-16 both: wchar_t is the Windows API's 16-bit character.
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
 
 // The machine the file at path is built for; none when it cannot be read or is no PE file.
 std::optional<std::uint16_t> FileMachine(const std::u16string& path) {
@@ -81,8 +77,8 @@ std::u16string GetModulePath(HMODULE hModule) {
     // MAX_PATH is no limit: a longer path is cut to the buffer, and the buffer grows.
     std::u16string path(MAX_PATH, u'\0');
     for (;;) {
-        const DWORD dwLength = ::GetModuleFileNameW(
-            hModule, reinterpret_cast<wchar_t*>(path.data()), static_cast<DWORD>(path.size()));
+        const DWORD dwLength =
+            ::GetModuleFileNameW(hModule, Wide(path), static_cast<DWORD>(path.size()));
         if (dwLength == 0) {
             return {};
         }

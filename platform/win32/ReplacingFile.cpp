@@ -1,6 +1,7 @@
 #include "platform/ReplacingFile.h"
 
 #include "platform/WholeWrite.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -10,11 +11,6 @@ namespace {
 
 HANDLE AsHandle(std::intptr_t file) {
     return reinterpret_cast<HANDLE>(file);
-}
-
-const wchar_t* Wide(const std::u16string& text) {
-    // UTF-16 both: wchar_t is the Windows API's 16-bit character.
-    return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
 std::u16string Decimal(unsigned long long value) {

@@ -1,5 +1,7 @@
 #include "platform/StdioFile.h"
 
+#include "platform/win32/WideText.h"
+
 #include <windows.h>
 
 #include <string>
@@ -16,9 +18,8 @@ CStdioFile::NativeFile CStdioFile::OpenNative(std::u16string_view path, std::siz
     const std::u16string name(path);
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open; a device or a pipe does, and
     // is refused by its type.
-    const HANDLE hFile = ::CreateFileW(reinterpret_cast<const wchar_t*>(name.c_str()), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE hFile = ::CreateFileW(Wide(name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) {
         return kNoFile;
     }

@@ -63,7 +63,7 @@ TEST_P(RxViewTest, AppliesOneReportToTheList) {
         for (const std::u16string& line : c.before) {
             RxList(dlg).AddString(line);
         }
-        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(c.report.data()), 0);
+        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(&c.report), 0);
         std::vector<std::u16string> after(static_cast<std::size_t>(RxList(dlg).GetCount()));
         for (std::size_t i = 0; i < after.size(); ++i) {
             RxList(dlg).GetText(static_cast<int>(i), after[i]);
@@ -81,12 +81,12 @@ TEST(RxViewClearTest, ClearRxLeavesOneEmptyLine) {
     RunDialog(dlg, [&] {
         const DataReport report = Report(31);
         for (int i = 0; i < 10; ++i) {
-            dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+            dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(&report), 0);
         }
         ASSERT_GT(RxList(dlg).GetCount(), 5);
         dlg.OnBnClickedClearRx();
         ASSERT_EQ(RxList(dlg).GetCount(), 1);
-        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(&report), 0);
         std::u16string line;
         RxList(dlg).GetText(0, line);
         EXPECT_EQ(line, Tokens(31)) << "the next report starts on the new empty line";
@@ -101,8 +101,8 @@ TEST(RxViewAccessibilityTest, ScreenReadersSeeTheRowsAndTheSelection) {
     CTavrinDlg dlg;
     RunDialog(dlg, [&] {
         const DataReport report = Report(31);
-        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
-        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
+        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(&report), 0);
+        dlg.SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(&report), 0);
         QAccessibleInterface* list =
             QAccessible::queryAccessibleInterface(dlg.GetDlgItemWidget(IDC_LIST_RX));
         ASSERT_NE(list, nullptr);

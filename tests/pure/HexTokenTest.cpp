@@ -94,13 +94,6 @@ const UpperCaseCase kUpperCaseCases[] = {
 
 class UpperCaseAsciiTest : public testing::TestWithParam<UpperCaseCase> {};
 
-TEST_P(UpperCaseAsciiTest, ChangesOnlyAToZ) {
-    const UpperCaseCase& c = GetParam();
-    std::u16string text = c.text;
-    UpperCaseAscii(text);
-    EXPECT_EQ(text, c.upper);
-}
-
 TEST_P(UpperCaseAsciiTest, AppendsBehindExistingText) {
     const UpperCaseCase& c = GetParam();
     std::u16string text = u"ab ";

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -26,6 +29,17 @@ using RxSoakTest = CPtyBridgeTest;
 // bridge makes input reports of up to 31 bytes of what arrived, so the stream makes at
 // least kRxReports of them. It floods: at a real bridge's one report a millisecond, a
 // million would take a quarter of an hour.
+// The length of the line being filled, the one after nLines completed ones; none while
+// the list has no such line.
+std::optional<std::size_t> TailLength(CTavrinDlg& dlg, std::uint64_t nLines) {
+    if (RxList(dlg).GetCount() <= static_cast<int>(nLines)) {
+        return std::nullopt;
+    }
+    std::u16string tail;
+    RxList(dlg).GetText(static_cast<int>(nLines), tail);
+    return tail.size();
+}
+
 TEST_F(RxSoakTest, EveryByteOfAMillionInputReportsShowsInOrder) {
     CChildProcess& bridge = AttachPty({"--flood"});
     const std::uint64_t nBytes = kRxReports * kPayload;
@@ -47,8 +61,7 @@ TEST_F(RxSoakTest, EveryByteOfAMillionInputReportsShowsInOrder) {
             [&] {
                 return !checker.CheckCompletedLines() ||
                        (checker.CheckedBytes() == nLines * CRxListChecker::kLineBytes &&
-                        RxList(dlg).GetTextLen(static_cast<int>(nLines)) ==
-                            static_cast<int>(nTailChars));
+                        TailLength(dlg, nLines) == nTailChars);
             },
             [&] { return checker.CheckedBytes() + feeder.Written(); });
         dSeconds = std::chrono::duration<double>(Clock::now() - started).count();

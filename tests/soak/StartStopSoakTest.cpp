@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -17,7 +19,9 @@ using Clock = std::chrono::steady_clock;
 using StartStopSoakTest = CPtyBridgeTest;
 
 bool ListShowsData(CTavrinDlg& dlg) {
-    return RxList(dlg).GetCount() > 1 || RxList(dlg).GetTextLen(0) > 0;
+    std::u16string first;
+    RxList(dlg).GetText(0, first);
+    return RxList(dlg).GetCount() > 1 || !first.empty();
 }
 
 // Each cycle starts a connection while the far end floods the bridge, which sends input

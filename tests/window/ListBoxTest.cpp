@@ -93,7 +93,8 @@ TEST(ListBoxTest, TenMillionLinesAreReadBackScrolledToAndDrawn) {
         for (int i = 0; i < kManyLines - 1; ++i) {
             rows->Lines().Append(CaptureLine(i));
         }
-        rows->SyncCount();
+        rows->BeginChange();
+        rows->Flush();
         const int last = kManyLines - 1;
         EXPECT_EQ(list.AddString(CaptureLine(last)), last);
         ASSERT_EQ(list.GetCount(), kManyLines);
@@ -108,8 +109,6 @@ TEST(ListBoxTest, TenMillionLinesAreReadBackScrolledToAndDrawn) {
         }
         list.GetText(last, text);
         EXPECT_EQ(text.substr(0, 12), u"7F 96 98 00 ");
-        EXPECT_EQ(list.GetTextLen(last), 96);
-        EXPECT_EQ(list.GetTextLen(kManyLines), LB_ERR);
 
         // Selecting the last line scrolls it into view.
         EXPECT_EQ(list.SetCurSel(last), last);
@@ -304,7 +303,8 @@ TEST(ListBoxTest, RightClickSelectsTheRowUnderIt) {
         for (int i = 0; i < 100'000; ++i) {
             rows->Lines().Append(CaptureLine(i));
         }
-        rows->SyncCount();
+        rows->BeginChange();
+        rows->Flush();
         list.SetCurSel(99'999);
         PumpWaitingMessages();
         const int top = static_cast<int>(::SendMessageW(hList, LB_GETTOPINDEX, 0, 0));
