@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "platform/Timer.h"
+#include "transfer/RxFormat.h"
 
 #include <string>
 
@@ -18,9 +19,6 @@ constexpr UINT kRxBacklogMs = 10;
 } // namespace
 
 void CTavrinDlg::StartReader() {
-    // A new connection starts with nothing lost.
-    m_nRxOverrunsTold = 0;
-    RestoreTitle();
     // The reader's news reaches the dialog as posted messages; a message that arrives
     // after the dialog has gone is dropped.
     const unsigned nConnection = m_connection.Number();
@@ -33,6 +31,7 @@ void CTavrinDlg::StartReader() {
 void CTavrinDlg::DrainRxQueue() {
     m_reader.TakeAll(m_vRxTaken);
     for (const DataReport& report : m_vRxTaken) {
+        m_counters.AddReceived(RxPayloadOf(report).size());
         SendMessage(WM_RXDATA, reinterpret_cast<WPARAM>(report.data()), 0);
     }
     TellRxOverruns();
@@ -42,7 +41,7 @@ void CTavrinDlg::DrainRxQueue() {
 // in the RX list shows where. The stream goes on, so a box, which would come back with
 // every overrun, is no way to say it: the title says it until the next Start.
 void CTavrinDlg::TellRxOverruns() {
-    const std::uint64_t nOverruns = m_reader.Overruns();
+    const std::uint64_t nOverruns = RxOverrunsSinceStart();
     if (nOverruns == m_nRxOverrunsTold) {
         return;
     }
@@ -85,6 +84,8 @@ LRESULT CTavrinDlg::OnRxQueued(WPARAM, LPARAM) {
 void CTavrinDlg::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kRxDrainTimer) {
         TakeRxReports();
+    } else if (nIDEvent == kReconnectTimer) {
+        OnReconnectTimer();
     }
 }
 

@@ -60,6 +60,8 @@ void JoinLines(const CLineStoreSnapshot& lines, std::atomic<std::size_t>& linesD
 
 void CTavrinDlg::SetUpRxMenu() {
     CMenu menu;
+    menu.AppendMenu(MF_STRING | MF_GRAYED, ID_RX_COUNTERS, FormatCounters(IDS_COUNTERS));
+    menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, ID_RX_COPY, LoadString(IDS_RX_COPY));
     menu.AppendMenu(MF_STRING, ID_RX_COPY_ALL, LoadString(IDS_RX_COPY_ALL));
     menu.AppendMenu(MF_SEPARATOR);

@@ -80,8 +80,11 @@ const AFX_MSGMAP* CTavrinDlg::GetMessageMap() const {
 BOOL CTavrinDlg::OnInitDialog() {
     // 1. Initial combo items, then the members into the controls.
     CDialogEx::OnInitDialog();
-    // The RX list's context menu, an addition of this program's own.
+    // The RX list's context menu, an addition of this program's own; its counters are
+    // brought up to date each time it opens.
     SetUpRxMenu();
+    m_listRx.SetContextMenuOpening([this] { SetUpRxMenu(); });
+    SetUpReconnectItem();
 
     // 2. The About item of the system menu.
     if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {

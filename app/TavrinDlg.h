@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/ConnectionCounters.h"
 #include "app/RxExportJob.h"
+#include "bridge/BridgeChoice.h"
 #include "bridge/BridgeConnection.h"
 #include "bridge/BridgeLibrary.h"
 #include "transfer/RxReader.h"
@@ -14,6 +16,7 @@
 #include "res/Resource.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,8 @@ private:
     BOOL BindBridgeLibrary();
     void StartConnection();
     void StopConnection();
+    // Ends the reader and a Write TX under way, then closes both handles.
+    void CloseConnection();
     void StartReader();
     void StopReader();
     // Applies every queued input report to the RX list.
@@ -83,6 +88,24 @@ private:
     // The RX list's context menu: copy and save what was received.
     void SetUpRxMenu();
     bool RunRxExport(int nTextId, CRxExportJob::Work work);
+
+    // The counters of the connection since Start (Counters.cpp).
+    void StartCounting();
+    std::uint64_t RxOverrunsSinceStart() const;
+    // The text nTextId with the bytes received, the bytes sent and the overruns.
+    std::u16string FormatCounters(int nTextId) const;
+    void TraceCounters();
+
+    // Reconnect When the Bridge Returns (Reconnect.cpp).
+    void SetUpReconnectItem();
+    void OnReconnectCommand();
+    void FollowBridge();
+    void WaitForBridge();
+    void EndWaitingForBridge();
+    void OnReconnectTimer();
+    void TakeSettingsWhileWaiting();
+    // Looks for the awaited bridge.
+    static constexpr UINT_PTR kReconnectTimer = 2;
     // The wait of a Write TX: dispatches messages, so received data, Stop and the other
     // buttons keep working, and cancels the write when the window closes.
     void WaitForTx();
@@ -111,6 +134,15 @@ private:
     std::uint64_t m_nRxOverrunsTold = 0;
     // The title before it said that reports may have been lost; empty while it does not.
     std::u16string m_strTitleBeforeLoss;
+    CConnectionCounters m_counters;
+    // Reconnect When the Bridge Returns is checked; off at every run's start.
+    bool m_bReconnect = false;
+    // The bridge of the running connection, noted while reconnecting is on.
+    std::optional<CBridgeChoice> m_choice;
+    // The bridge was unplugged and the connection waits for it: m_bRunning stays set, and
+    // the handles are closed.
+    bool m_bWaitingForBridge = false;
+    std::u16string m_strTitleBeforeWaiting;
 
     CBridgeLibrary m_library;
     CBridgeConnection m_connection{m_library};

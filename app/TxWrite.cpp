@@ -20,8 +20,9 @@ std::u16string ToU16(const std::string& text) {
 } // namespace
 
 void CTavrinDlg::OnBnClickedWriteTx() {
-    // One text at a time, so two texts never interleave on the wire.
-    if (m_sender.IsBusy()) {
+    // One text at a time, so two texts never interleave on the wire; none while the bridge
+    // is away.
+    if (m_sender.IsBusy() || m_bWaitingForBridge) {
         return;
     }
     // 1. and 2. The text as the TX box holds it; neither the box nor m_strTx changes. A
@@ -54,7 +55,7 @@ void CTavrinDlg::OnBnClickedWriteTx() {
         m_strTx = std::move(strText);
     }
     if (!converted || converted->error || converted->reports.empty()) {
-        m_btnWriteTx.EnableWindow(m_bRunning);
+        m_btnWriteTx.EnableWindow(m_bRunning && !m_bWaitingForBridge);
         if (!converted) {
             AfxMessageBox(LoadString(IDS_NO_MEMORY_FOR_TX), MB_OK, 0);
         } else if (converted->error) {
@@ -85,7 +86,7 @@ void CTavrinDlg::OnBnClickedWriteTx() {
                                IDS_WRITE_TX_PROGRESS, {ToU16(std::to_string(nPercent))}));
                        }});
     m_btnWriteTx.SetWindowText(LoadString(IDS_WRITE_TX));
-    m_btnWriteTx.EnableWindow(m_bRunning);
+    m_btnWriteTx.EnableWindow(m_bRunning && !m_bWaitingForBridge);
 
     // 7. What stopped the text early, when it was not the user.
     if (result == CTxSender::Result::Gone && bSameConnection()) {

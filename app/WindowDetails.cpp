@@ -9,6 +9,8 @@ void CTavrinDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
+    } else if ((nID & 0xFFF0) == IDM_RECONNECT) {
+        OnReconnectCommand();
     } else {
         CDialogEx::OnSysCommand(nID, lParam);
     }

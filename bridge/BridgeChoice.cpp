@@ -31,6 +31,16 @@ CBridgeChoice CBridgeChoice::WithSerialNumber(std::string strSerial) {
     return CBridgeChoice(-1, std::move(strSerial));
 }
 
+CBridgeChoice CBridgeChoice::Of(const CBridgeLibrary& library, const CBridgeConnection& connection,
+                                int nPosition) {
+    // A serial number that two attached bridges share cannot tell them apart later.
+    std::string strSerial = connection.SerialNumber();
+    if (strSerial.empty() || PositionsOf(ListBridgeSerials(library), strSerial).size() != 1) {
+        strSerial.clear();
+    }
+    return CBridgeChoice(nPosition, std::move(strSerial));
+}
+
 bool CBridgeChoice::Open(const CBridgeLibrary& library, CBridgeConnection& connection,
                          std::string& strError) {
     return m_strSerial.empty() ? OpenAtPosition(library, connection, strError)
@@ -45,11 +55,7 @@ bool CBridgeChoice::OpenAtPosition(const CBridgeLibrary& library, CBridgeConnect
                                                         : "cannot open bridge " + strNumber;
         return false;
     }
-    // A serial number that two attached bridges share cannot tell them apart later.
-    std::string strSerial = connection.SerialNumber();
-    if (!strSerial.empty() && PositionsOf(ListBridgeSerials(library), strSerial).size() == 1) {
-        m_strSerial = std::move(strSerial);
-    }
+    *this = Of(library, connection, m_nPosition);
     return true;
 }
 

@@ -15,6 +15,10 @@ public:
     // nPosition counts from 0.
     static CBridgeChoice AtPosition(int nPosition);
     static CBridgeChoice WithSerialNumber(std::string strSerial);
+    // The bridge that an open connection was opened on at this position: followed by its
+    // serial number when it has one that no other attached bridge has, else by position.
+    static CBridgeChoice Of(const CBridgeLibrary& library, const CBridgeConnection& connection,
+                            int nPosition);
 
     // Opens the chosen bridge; false with the reason in strError, and nothing left open.
     // A bridge chosen by position that has a serial number of its own is followed by it

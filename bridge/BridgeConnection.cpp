@@ -2,6 +2,8 @@
 
 #include "platform/InputBuffers.h"
 
+#include <utility>
+
 bool CBridgeConnection::Open(int nPosition) {
     Close();
     // Both walks always run, the transmit handle's first.
@@ -31,6 +33,13 @@ void CBridgeConnection::Close() {
     m_hTxDevice = nullptr;
     m_library.Close(m_hRxDevice);
     m_hRxDevice = nullptr;
+}
+
+void CBridgeConnection::TakeOver(CBridgeConnection& other) {
+    Close();
+    m_hTxDevice = std::exchange(other.m_hTxDevice, nullptr);
+    m_hRxDevice = std::exchange(other.m_hRxDevice, nullptr);
+    ++m_nNumber;
 }
 
 std::string CBridgeConnection::SerialNumber() const {

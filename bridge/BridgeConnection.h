@@ -23,6 +23,9 @@ public:
     // refused it, and it then keeps its last configuration.
     bool Configure(const UartConfigReport& report) const;
     void Close();
+    // Takes over the handles that other opened on the same library, as a new connection;
+    // other is left closed.
+    void TakeOver(CBridgeConnection& other);
 
     bool IsOpen() const { return m_hTxDevice != nullptr; }
     HANDLE TxHandle() const { return m_hTxDevice; }

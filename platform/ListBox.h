@@ -3,6 +3,7 @@
 #include "platform/Wnd.h"
 #include "platform/rxlist/LineStore.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ public:
     // The items as they are now, for a thread that reads them while the list goes on.
     CLineStoreSnapshot GetSnapshot() const;
     // The menu of the list, shown on a right click, the Menu key or Shift+F10; an item
-    // chosen reaches the dialog as WM_COMMAND with the item's identifier.
+    // chosen reaches the dialog as WM_COMMAND with the item's identifier. An item with
+    // MF_GRAYED shows but cannot be chosen.
     void SetContextMenu(const CMenu& menu);
+    // Called just before the context menu shows, so that its owner can bring the items up
+    // to date with SetContextMenu.
+    void SetContextMenuOpening(std::function<void()> fnOpening);
 };

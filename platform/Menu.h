@@ -17,6 +17,9 @@ public:
     };
 
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, std::u16string_view text = {});
+    // Puts a check mark beside the item with this identifier (MF_CHECKED) or takes it away
+    // (MF_UNCHECKED); the item's earlier state, or (UINT)-1 when the menu has no such item.
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
     const std::vector<Item>& Items() const { return m_items; }
 
     void Attach(HMENU hMenu) { m_hMenu = hMenu; }

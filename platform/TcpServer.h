@@ -18,7 +18,8 @@ struct TcpReadiness {
 };
 
 // The result of a Receive or Send that does not wait: the bytes moved, and whether the
-// client has gone (it closed, or its connection failed), after which the port has none.
+// client has gone (it closed, or its connection failed). After a Receive that says so the
+// port has none; after a Send the client stays until DropClient (see Send).
 struct TcpTransfer {
     std::size_t nBytes = 0;
     bool bGone = false;
@@ -37,7 +38,7 @@ enum class ETcpAccept {
 // serial port's requests and answers are a few bytes each and must not wait for a
 // segment to fill, and a send buffer of a bounded size, so that what a client does not
 // read waits in its owner's bound rather than the system's. Each system's part implements
-// it; one thread uses an object.
+// it; one thread uses an object, but for Send (see there).
 class CTcpServer {
 public:
     // Listens on a numeric IPv4 or IPv6 address and a port (0 lets the system choose one);
@@ -69,7 +70,11 @@ public:
 
     // What the client sent, as much as is there and fits, without waiting.
     virtual TcpTransfer Receive(std::span<std::uint8_t> buffer) = 0;
-    // As many of the bytes as the client's socket takes now, without waiting.
+    // As many of the bytes as the client's socket takes now, without waiting. Another thread
+    // may send while the owner's waits (a reader that sends what it read at once), when the
+    // caller keeps every Send apart from the other Sends and from the calls that change the
+    // client, AcceptWaiting, Receive and DropClient. So a Send never changes the client: one
+    // that finds it gone leaves it to the owner's DropClient.
     virtual TcpTransfer Send(std::span<const std::uint8_t> bytes) = 0;
     // Closes the client's connection; the port waits for the next one.
     virtual void DropClient() = 0;

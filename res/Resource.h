@@ -9,6 +9,9 @@ inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDD_TAVRIN_DIALOG = 102;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+// The system menu's own commands are multiples of 16 below 0xF000: Windows uses the low
+// four bits itself.
+inline constexpr unsigned IDM_RECONNECT = 0x0020;
 
 // The texts of the string table (StringTable.h). %1 and %2 stand for the values a text is
 // formatted with.
@@ -45,11 +48,18 @@ inline constexpr int IDS_RX_OVERRUN_TRACE = 251;
 inline constexpr int IDS_LOAD_DLL_REASON = 252;
 inline constexpr int IDS_LOAD_ERROR_CODE = 253;
 inline constexpr int IDS_LOAD_ERROR_MACHINES = 254;
+// Reconnecting when the bridge returns, and the counters of a connection.
+inline constexpr int IDS_RECONNECT = 270;
+inline constexpr int IDS_WAITING_TITLE = 271;
+inline constexpr int IDS_COUNTERS = 272;
+inline constexpr int IDS_COUNTERS_TRACE = 273;
 
 // Commands of the RX list's context menu.
 inline constexpr int ID_RX_COPY = 32771;
 inline constexpr int ID_RX_COPY_ALL = 32772;
 inline constexpr int ID_RX_SAVE_AS = 32773;
+// The counters' line, shown greyed: it is never chosen.
+inline constexpr int ID_RX_COUNTERS = 32790;
 
 inline constexpr int IDC_COMBO_BAUD = 1000;
 inline constexpr int IDC_COMBO_STOPBITS = 1001;

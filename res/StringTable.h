@@ -53,4 +53,13 @@ inline constexpr std::array kStringTable{
     StringResource{IDS_LOAD_DLL_REASON, u"%1 cannot be loaded: %2"},
     StringResource{IDS_LOAD_ERROR_CODE, u"error %1, %2"},
     StringResource{IDS_LOAD_ERROR_MACHINES, u"The library is built for %1, the program for %2."},
+    StringResource{IDS_RECONNECT, u"Reconnect When the Bridge Returns"},
+    // The window's title while the connection waits for its bridge: %1 is the title.
+    StringResource{IDS_WAITING_TITLE, u"%1 - waiting for the bridge to return"},
+    // The first line of the RX list's menu, and the debug trace when a connection ends:
+    // the bytes received and sent since Start, and the times the bridge's input buffer was
+    // found full, each of which may have lost input reports.
+    StringResource{IDS_COUNTERS, u"Since Start: %1 bytes received, %2 sent, %3 overruns"},
+    StringResource{IDS_COUNTERS_TRACE,
+                   u"Connection ended: %1 bytes received, %2 sent, %3 overruns since Start\r\n"},
 };

@@ -2,6 +2,7 @@
 
 #include "platform/BusyScope.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -14,7 +15,17 @@ namespace {
 // A long text shows how far it has got once it has taken this long.
 constexpr std::chrono::milliseconds kProgressAfter{500};
 
+// The payload bytes of the reports, as the bridge takes them: at most 31 a report.
+std::uint64_t PayloadBytes(std::span<const DataReport> reports) {
+    std::uint64_t nBytes = 0;
+    for (const DataReport& report : reports) {
+        nBytes += std::min<std::size_t>(report[1], kMaxPayload);
+    }
+    return nBytes;
+}
+
 // What a finished write means for the text.
+
 CTxSender::Result ResultOf(CReportWriter::Status status) {
     switch (status) {
     case CReportWriter::Status::Done:
@@ -80,6 +91,13 @@ void CTxSender::Cancel() {
     }
 }
 
+std::uint64_t CTxSender::PayloadBytesWritten() const {
+    if (m_pWriter == nullptr) {
+        return m_nPayloadWritten;
+    }
+    return m_nPayloadWritten + PayloadBytes(m_sending.first(m_pWriter->Written()));
+}
+
 // The writer wakes the wait when the text ends, so nothing spins; in between, the owner's
 // waits return on their own often enough to show progress.
 CTxSender::Result CTxSender::Stream(CReportWriter& writer, HANDLE hTxDevice,
@@ -92,6 +110,7 @@ CTxSender::Result CTxSender::Stream(CReportWriter& writer, HANDLE hTxDevice,
         return Result::Sent;
     }
     m_pWriter = &writer;
+    m_sending = reports;
     writer.StartAll(hTxDevice, reports, pHooks != nullptr ? pHooks->fnStarted : nullptr);
     const auto started = std::chrono::steady_clock::now();
     std::size_t nShownPercent = 0;
@@ -116,6 +135,8 @@ CTxSender::Result CTxSender::Stream(CReportWriter& writer, HANDLE hTxDevice,
         }
         m_waiting.fnWait();
     }
+    m_nPayloadWritten += PayloadBytes(m_sending.first(writer.Written()));
     m_pWriter = nullptr;
+    m_sending = {};
     return ResultOf(status);
 }

@@ -4,9 +4,11 @@
 #include "platform/ReportWriter.h"
 #include "transfer/OutputReports.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,10 @@ public:
     // Send with it, so that the handle can be closed.
     void Cancel();
 
+    // Owner's thread, also from inside fnWait: the payload bytes of every report written
+    // whole since the sender was made, those of the Send under way included.
+    std::uint64_t PayloadBytesWritten() const;
+
 private:
     // Has the writer write the reports and waits for their end; with hooks, tells the owner
     // and asks it whether to go on at each look.
@@ -80,7 +86,10 @@ private:
 
     const Waiting m_waiting;
     bool m_bBusy = false;
-    CReportWriter* m_pWriter = nullptr; // the Send's, while one is under way
+    CReportWriter* m_pWriter = nullptr;    // the Send's, while one is under way
+    std::span<const DataReport> m_sending; // its reports
+    // The payload bytes of the reports written by the streams that have ended.
+    std::uint64_t m_nPayloadWritten = 0;
     // SendAll's, kept from one stream to the next so that its thread is made once; made
     // again after a Cancel, which ends every later write of a writer.
     std::unique_ptr<CReportWriter> m_pStreamWriter;

@@ -131,7 +131,6 @@ public:
         const ssize_t nCount =
             ::send(m_client.Get(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (IsGone(nCount)) {
-            DropClient();
             return {0, true};
         }
         return {nCount > 0 ? static_cast<std::size_t>(nCount) : 0, false};

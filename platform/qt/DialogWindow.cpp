@@ -288,8 +288,12 @@ void CDialogWindow::ShowSystemMenu(const QPoint& globalPos) {
         if ((item.flags & MF_SEPARATOR) != 0) {
             menu.addSeparator();
         } else {
-            menu.addAction(ToQString(item.text))
-                ->setData(QVariant::fromValue(static_cast<qulonglong>(item.id)));
+            QAction* action = menu.addAction(ToQString(item.text));
+            action->setData(QVariant::fromValue(static_cast<qulonglong>(item.id)));
+            if ((item.flags & MF_CHECKED) != 0) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
         }
     }
     QAction* chosen = nullptr;

@@ -61,3 +61,9 @@ void CListBox::SetContextMenu(const CMenu& menu) {
         list->SetContextMenu(menu.Items());
     }
 }
+
+void CListBox::SetContextMenuOpening(std::function<void()> fnOpening) {
+    if (CListBoxWidget* list = List(m_pWidget)) {
+        list->onMenuOpening = std::move(fnOpening);
+    }
+}

@@ -349,6 +349,9 @@ void CListBoxWidget::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CListBoxWidget::ShowContextMenu(const QPoint& globalPos) {
+    if (onMenuOpening) {
+        onMenuOpening();
+    }
     if (m_menu.empty()) {
         return;
     }
@@ -362,6 +365,7 @@ void CListBoxWidget::ShowContextMenu(const QPoint& globalPos) {
         QAction* action = menu.addAction(ToQString(std::u16string_view(item.text).substr(0, tab)));
         action->setShortcut(Shortcut(item));
         action->setData(QVariant::fromValue(static_cast<qulonglong>(item.id)));
+        action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
     }
     QAction* chosen = menu.exec(globalPos);
     if (chosen != nullptr && onCommand) {
@@ -372,8 +376,8 @@ void CListBoxWidget::ShowContextMenu(const QPoint& globalPos) {
 bool CListBoxWidget::RunShortcut(const QKeyEvent* event) {
     const QKeySequence pressed(event->keyCombination());
     for (const CMenu::Item& item : m_menu) {
-        if ((item.flags & MF_SEPARATOR) == 0 && !Shortcut(item).isEmpty() &&
-            Shortcut(item) == pressed) {
+        if ((item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) == 0 &&
+            !Shortcut(item).isEmpty() && Shortcut(item) == pressed) {
             if (onCommand) {
                 onCommand(item.id);
             }

@@ -49,6 +49,8 @@ public:
     std::function<void()> onSelChange;
     // Called with the identifier of the menu item the user chose.
     std::function<void(UINT_PTR)> onCommand;
+    // Called just before the menu shows; it may set the menu anew.
+    std::function<void()> onMenuOpening;
 
     // For the accessibility interface and tests: the first row shown, and the height of
     // a row in pixels.

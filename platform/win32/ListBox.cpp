@@ -91,3 +91,9 @@ void CListBox::SetContextMenu(const CMenu& menu) {
         rows->SetMenu(menu.Items());
     }
 }
+
+void CListBox::SetContextMenuOpening(std::function<void()> fnOpening) {
+    if (CListBoxRows* rows = CListBoxRows::Of(m_pWidget)) {
+        rows->SetMenuOpening(std::move(fnOpening));
+    }
+}

@@ -103,14 +103,20 @@ void CListBoxRows::SetCurSel(int nSelect) {
 }
 
 // The list box draws its scroll bar whenever its number of lines or its top row changes,
-// and under Wine one drawing of the bar costs about a hundred calls to the server: with
-// drawing turned off the list box takes both changes, draws the bar once when it is turned
-// on again, and the rows are painted once, however many lines were replaced.
+// and under Wine one drawing of the themed bar costs about seventy calls to the server,
+// most of the UI thread's work while lines stream in. With drawing turned off the list box
+// takes both changes and sets its bar once when it is turned on again, and the rows are
+// painted once, however many lines were replaced. The window itself is not drawable
+// meanwhile either (DefWindowProc's WM_SETREDRAW, which the list box does not pass on), so
+// that the list box's setting of the bar only records it: while lines stream in, the bar
+// is drawn with the rows at most once a kScrollBarIntervalMs, and a timer draws it that
+// long after the last change.
 void CListBoxRows::Flush() {
     if (!m_bPending) {
         return;
     }
     m_bPending = false;
+    ::DefWindowProcW(m_hList, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(m_hList, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(m_hList, LB_SETCOUNT, m_lines.Count(), 0);
     // A selection kept as it was is not scrolled to again.
@@ -118,7 +124,26 @@ void CListBoxRows::Flush() {
         ::SendMessageW(m_hList, LB_SETCURSEL, static_cast<WPARAM>(m_nSelected), 0);
     }
     ::SendMessageW(m_hList, WM_SETREDRAW, TRUE, 0);
+    ::DefWindowProcW(m_hList, WM_SETREDRAW, TRUE, 0);
+    const ULONGLONG now = ::GetTickCount64();
+    if (now - m_nFrameDrawn >= kScrollBarIntervalMs ||
+        ::SetTimer(m_hList, kFrameTimer, kScrollBarIntervalMs, nullptr) == 0) {
+        DrawFrame(now);
+        return;
+    }
+    m_bFrameDue = true;
+    // Wine has the frame drawn again when the window becomes drawable: only the rows are.
+    ::RedrawWindow(m_hList, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME);
     ::InvalidateRect(m_hList, nullptr, FALSE);
+}
+
+void CListBoxRows::DrawFrame(ULONGLONG now) {
+    if (m_bFrameDue) {
+        ::KillTimer(m_hList, kFrameTimer);
+        m_bFrameDue = false;
+    }
+    m_nFrameDrawn = now;
+    ::RedrawWindow(m_hList, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
 bool CListBoxRows::Draw(const DRAWITEMSTRUCT& item) {
@@ -166,6 +191,10 @@ LRESULT CALLBACK CListBoxRows::ListProc(HWND hWnd, UINT message, WPARAM wParam, 
         rows->Flush();
         return 0;
     }
+    if (message == WM_TIMER && wParam == kFrameTimer) {
+        rows->DrawFrame(::GetTickCount64());
+        return 0;
+    }
     // What the user does and what is painted find the list box as the lines are.
     if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
         (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_CONTEXTMENU ||
@@ -198,6 +227,9 @@ LRESULT CALLBACK CListBoxRows::ListProc(HWND hWnd, UINT message, WPARAM wParam, 
 }
 
 void CListBoxRows::ShowMenu(int x, int y) {
+    if (m_fnMenuOpening) {
+        m_fnMenuOpening();
+    }
     if (m_menu.empty()) {
         return;
     }
@@ -224,7 +256,8 @@ void CListBoxRows::ShowMenu(int x, int y) {
         if ((item.flags & MF_SEPARATOR) != 0) {
             ::AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
         } else {
-            ::AppendMenuW(menu.Get(), MF_STRING, item.id, Wide(item.text));
+            ::AppendMenuW(menu.Get(), MF_STRING | (item.flags & (MF_GRAYED | MF_DISABLED)), item.id,
+                          Wide(item.text));
         }
     }
     const UINT_PTR chosen = static_cast<UINT_PTR>(::TrackPopupMenu(
@@ -261,7 +294,8 @@ bool CListBoxRows::RunShortcut(WPARAM key) {
         return false;
     }
     for (const CMenu::Item& item : m_menu) {
-        if ((item.flags & MF_SEPARATOR) == 0 && CtrlShortcutKey(item.text) == key) {
+        if ((item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) == 0 &&
+            CtrlShortcutKey(item.text) == key) {
             SendCommand(item.id);
             return true;
         }

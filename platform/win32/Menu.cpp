@@ -10,3 +10,18 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, std::u16string_view tex
     }
     return TRUE;
 }
+
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
+    UINT nBefore = static_cast<UINT>(-1);
+    for (Item& item : m_items) {
+        if (item.id == nIDCheckItem && (item.flags & MF_SEPARATOR) == 0) {
+            nBefore = item.flags & MF_CHECKED;
+            item.flags = (item.flags & ~MF_CHECKED) | (nCheck & MF_CHECKED);
+        }
+    }
+    // The system's own menu says what it showed.
+    if (m_hMenu != nullptr) {
+        return ::CheckMenuItem(m_hMenu, nIDCheckItem, MF_BYCOMMAND | (nCheck & MF_CHECKED));
+    }
+    return nBefore;
+}

@@ -66,6 +66,30 @@ TEST_F(CoreConnectionTest, EachOpenIsANewConnectionAndTheDestructorCloses) {
     EXPECT_TRUE(AllClosed(bridge));
 }
 
+// The handles another connection opened become this one's, as a new connection; the
+// other holds none, and each handle is closed once.
+TEST_F(CoreConnectionTest, TakingOverAnotherConnectionsHandlesIsANewConnection) {
+    CChildProcess& bridge = m_bridges.Attach();
+    {
+        CBridgeConnection connection(m_library);
+        ASSERT_TRUE(connection.Open(0));
+        CBridgeConnection other(m_library);
+        ASSERT_TRUE(other.Open(0));
+        const HANDLE hTx = other.TxHandle();
+        const HANDLE hRx = other.RxHandle();
+        connection.TakeOver(other);
+        EXPECT_EQ(connection.Number(), 2u);
+        EXPECT_EQ(connection.TxHandle(), hTx);
+        EXPECT_EQ(connection.RxHandle(), hRx);
+        EXPECT_FALSE(other.IsOpen());
+        EXPECT_EQ(other.RxHandle(), nullptr);
+        // The connection's first two handles are closed by the take-over.
+        EXPECT_TRUE(WaitForCount(bridge, "close", 2)) << bridge.Summary();
+    }
+    EXPECT_TRUE(WaitForCount(bridge, "close", 4)) << bridge.Summary();
+    EXPECT_TRUE(AllClosed(bridge));
+}
+
 TEST_F(CoreConnectionTest, TheConfigurationReportSetsTheUart) {
     CChildProcess& bridge = m_bridges.Attach({"--loopback"});
     CBridgeConnection connection(m_library);

@@ -76,6 +76,7 @@ TEST_F(SenderTest, EveryReportReachesTheWireInOrder) {
     EXPECT_EQ(m_sender.Send(m_connection.TxHandle(), reports, GoOn(nStarted)),
               CTxSender::Result::Sent);
     EXPECT_EQ(nStarted, reports.size());
+    EXPECT_EQ(m_sender.PayloadBytesWritten(), bytes.size());
     EXPECT_EQ(ReceivedAtFarEnd(farEnd, bytes.size()), bytes);
 }
 
@@ -87,6 +88,7 @@ TEST_F(SenderTest, NotGoingOnSendsNothing) {
                              [](std::size_t) {}}),
               CTxSender::Result::Stopped);
     EXPECT_EQ(nStarted, 0u);
+    EXPECT_EQ(m_sender.PayloadBytesWritten(), 0u);
 }
 
 TEST_F(SenderTest, ACancelEndsAWriteThatAStalledFarEndHolds) {
@@ -103,6 +105,10 @@ TEST_F(SenderTest, ACancelEndsAWriteThatAStalledFarEndHolds) {
               CTxSender::Result::Stopped);
     EXPECT_GT(nStarted, 0u);
     EXPECT_LT(nStarted, reports.size());
+    // Only whole reports count: the one that the cancel ended in its wait, if it did, not.
+    const std::uint64_t nWritten = sender.PayloadBytesWritten();
+    EXPECT_TRUE(nWritten == 31 * nStarted || nWritten == 31 * (nStarted - 1))
+        << nWritten << " bytes of " << nStarted << " reports started";
 }
 
 TEST_F(SenderTest, AnUnpluggedBridgeEndsTheText) {
@@ -112,6 +118,7 @@ TEST_F(SenderTest, AnUnpluggedBridgeEndsTheText) {
     EXPECT_EQ(m_sender.Send(m_connection.TxHandle(), ReportsOf(StreamOf(31 * 4)), GoOn(nStarted)),
               CTxSender::Result::Gone);
     EXPECT_EQ(nStarted, 1u);
+    EXPECT_EQ(m_sender.PayloadBytesWritten(), 0u);
 }
 
 // A stream: every report in one hand-over to the writer, in order on the wire.
@@ -127,6 +134,7 @@ TEST_F(SenderTest, AStreamReachesTheWireInOrder) {
                   CTxSender::Result::Sent);
     }
     EXPECT_EQ(ReceivedAtFarEnd(farEnd, bytes.size()), bytes);
+    EXPECT_EQ(m_sender.PayloadBytesWritten(), bytes.size());
     EXPECT_FALSE(m_sender.IsBusy());
 }
 

@@ -1,6 +1,8 @@
 #include "tests/dialog/DialogCase.h"
 
 #include "tests/support/ExpectedRx.h"
+#include "tests/support/RandomBytes.h"
+#include "tests/support/TypedTxText.h"
 
 #include <algorithm>
 
@@ -31,4 +33,16 @@ void CDialogCase::Receive(CUartEnd& farEnd, const std::vector<std::uint8_t>& byt
         ASSERT_TRUE(m_driver.PumpUntil([&] { return m_driver.RxRows() == shown; }))
             << sent.size() << " bytes sent";
     }
+}
+
+void CDialogCase::UnplugDuringAWrite(std::size_t index) {
+    // 3000 bytes at 9600 baud take about three seconds on the wire.
+    m_driver.SetText(IDC_EDIT_TX, TypedTxText(RandomBytes(3000, 13)));
+    bool bWritingAtUnplug = false;
+    m_driver.After(std::chrono::milliseconds(300), [&, index] {
+        bWritingAtUnplug = !m_driver.IsEnabled(IDC_BTN_WRITETX);
+        m_bridges.Detach(index);
+    });
+    m_driver.Click(IDC_BTN_WRITETX); // returns once the write has ended
+    EXPECT_TRUE(bWritingAtUnplug);
 }

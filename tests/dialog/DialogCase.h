@@ -29,6 +29,9 @@ protected:
     // next is sent: the bridge, like a real one, drops what a reader leaves unread too long.
     void Receive(CUartEnd& farEnd, const std::vector<std::uint8_t>& bytes,
                  std::size_t nPiece = 400);
+    // Unplugs the bridge while Write TX sends a text that takes about three seconds on the
+    // wire of a paced bridge; returns once the write has ended.
+    void UnplugDuringAWrite(std::size_t index);
 
     CVirtualBridges m_bridges;
     CTempDir m_dir; // the far ends' links, and files of the test's

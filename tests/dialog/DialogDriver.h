@@ -76,6 +76,22 @@ public:
     // Opens the RX list's context menu and chooses the item with this command identifier
     // (ID_RX_COPY, ID_RX_COPY_ALL, ID_RX_SAVE_AS); returns once the command's handler has.
     void ChooseRxMenuItem(int nCommand);
+    // An item of a menu as it shows: its text up to a tab (after which a shortcut is
+    // written), whether it can be chosen, and whether it has a check mark.
+    struct MenuItem {
+        std::u16string strText;
+        bool bEnabled = true;
+        bool bChecked = false;
+    };
+    // The RX list's context menu's items, separators left out, as they show once a right
+    // click on the list has opened it; then closes it with Escape.
+    std::vector<MenuItem> RxMenuItems();
+    // The items of the dialog's system menu, separators left out, as they show.
+    std::vector<MenuItem> SystemMenuItems();
+    // Chooses the item with this command identifier from the system menu, as a user does;
+    // returns once its handler has.
+    void ChooseSystemMenuItem(unsigned nCommand);
+
     // The clipboard's text, its lines ended by LF as the program makes them: Windows'
     // clipboard carries them ended by CR LF.
     std::u16string ClipboardText();

@@ -58,6 +58,10 @@ TEST_P(RxLossTest, TheTitleSaysWhetherReportsMayHaveBeenLost) {
             EXPECT_TRUE(m_driver.PumpUntil([&] { return m_driver.RxRows() == all; }));
         }
         EXPECT_EQ(m_driver.Title(), c.pTitle);
+        // The RX list's menu counts the overruns: none in a stream read in time.
+        const std::u16string strCounters = m_driver.RxMenuItems().at(0).strText;
+        EXPECT_EQ(strCounters.ends_with(u", 0 overruns"), !c.bHoldTheWindow)
+            << testing::PrintToString(strCounters);
         // It stays through Stop, until the next Start.
         m_driver.Click(IDC_BTN_START);
         EXPECT_EQ(m_driver.Title(), c.pTitle);

@@ -126,6 +126,7 @@ void CaptureTrace(QtMsgType, const QMessageLogContext& context, const QString& m
     }
 }
 
+// Of the reports sent, only the full ones; the connection's figures when it ends.
 TEST_F(TransmitTest, TracesFullReportsOnly) {
     g_trace.clear();
     QLoggingCategory::setFilterRules("tavrin.trace.debug=true");
@@ -148,6 +149,7 @@ TEST_F(TransmitTest, TracesFullReportsOnly) {
         }
         expected << line;
     }
+    expected << "Connection ended: 0 bytes received, 67 sent, 0 overruns since Start";
     EXPECT_EQ(g_trace, expected);
     ASSERT_FALSE(g_trace.isEmpty());
     EXPECT_TRUE(g_trace[0].startsWith("80 FF "));

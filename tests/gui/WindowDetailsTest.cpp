@@ -120,7 +120,8 @@ TEST_F(WindowDetailsTest, AltSpaceOpensTheSystemMenuWithTheAboutItem) {
         QTest::keyClick(dlg.GetDlgItemWidget(IDCANCEL), Qt::Key_Space, Qt::AltModifier);
         PumpUntil([&] { return about.m_opened > 0; });
     });
-    EXPECT_EQ(items, QStringList({"&Close", "-", "&About Tavrin..."}));
+    EXPECT_EQ(items, QStringList({"&Close", "-", "Reconnect When the Bridge Returns", "-",
+                                  "&About Tavrin..."}));
     EXPECT_EQ(about.m_opened, 1);
     EXPECT_EQ(about.m_texts, QStringList({"Tavrin, Version 1.0"}));
     EXPECT_EQ(about.m_defaultButton, "OK");

@@ -5,6 +5,7 @@
 #include "tools/bridge-tty/TerminalFeed.h"
 #include "tests/support/ByteStream.h"
 #include "tests/support/SerialEnd.h"
+#include "tests/tty/DeliverWhileDraining.h"
 #include "tools/bridge-tty/SerialPty.h"
 
 #include <gtest/gtest.h>
@@ -100,25 +101,10 @@ TEST(TerminalFeedTest, DeliveriesAndTheLoopsWritesKeepTheOrder) {
     CTerminalFeed feed(*pPty, 1 << 20, [&] { ++nBacklogged; });
     const std::size_t nTotal = 31 * 20000;
     const std::vector<std::uint8_t> vStream = StreamBytes(0, nTotal);
-    std::vector<std::uint8_t> vArrived;
-    {
-        const std::jthread deliver([&] {
-            for (std::size_t nAt = 0; nAt < nTotal; nAt += 31) {
-                feed.Deliver(std::span(vStream).subspan(nAt, 31));
-            }
-        });
-        while (vArrived.size() < nTotal) {
-            feed.WriteBacklog();
-            // Slower than the deliveries, so that the backlog fills as they go on.
-            std::this_thread::sleep_for(1ms);
-            const std::vector<std::uint8_t> vRead =
-                terminal.Read(std::min<std::size_t>(4096, nTotal - vArrived.size()), 2s);
-            if (vRead.empty()) {
-                break;
-            }
-            vArrived.insert(vArrived.end(), vRead.begin(), vRead.end());
-        }
-    }
+    const std::vector<std::uint8_t> vArrived = DeliverWhileDraining(
+        vStream, [&](std::span<const std::uint8_t> bytes) { feed.Deliver(bytes); },
+        [&] { feed.WriteBacklog(); },
+        [&](std::size_t nCount) { return terminal.Read(nCount, 2s); });
     EXPECT_EQ(vArrived.size(), nTotal);
     EXPECT_TRUE(vArrived == vStream);
     EXPECT_EQ(feed.Dropped(), 0U);

@@ -197,6 +197,102 @@ TEST(ListBoxTest, AddingKeepsTheSelectionAndResetEmpties) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
+// Counts the paints of the window whose procedure it stands before, of its rows and of its
+// frame.
+class CFramePaints {
+public:
+    explicit CFramePaints(HWND hWnd) : m_hWnd(hWnd) {
+        s_pThis = this;
+        m_pfnNext = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+            hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CFramePaints::Proc)));
+    }
+    ~CFramePaints() {
+        ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnNext));
+        s_pThis = nullptr;
+    }
+    CFramePaints(const CFramePaints&) = delete;
+    CFramePaints& operator=(const CFramePaints&) = delete;
+
+    int Count() const { return m_nPaints; }
+    int Rows() const { return m_nRowPaints; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCPAINT) {
+            ++s_pThis->m_nPaints;
+        }
+        if (message == WM_PAINT) {
+            ++s_pThis->m_nRowPaints;
+        }
+        return ::CallWindowProcW(s_pThis->m_pfnNext, hWnd, message, wParam, lParam);
+    }
+
+    static inline CFramePaints* s_pThis = nullptr;
+    HWND m_hWnd;
+    WNDPROC m_pfnNext = nullptr;
+    int m_nPaints = 0;
+    int m_nRowPaints = 0;
+};
+
+// Lines that stream in, a take every 20 ms: after each take the list box is shown, its
+// scroll bar already holds the lines and the top row, and the rows have been painted; the
+// frame, and with it the bar, is drawn a few times a second, and once the lines stop, as
+// the last take left it.
+TEST(ListBoxTest, TheScrollBarFollowsStreamingLinesAndIsDrawnWhenTheyStop) {
+    CTestDialog dlg([](CTestDialog& self) {
+        HWND hList = self.GetDlgItemWidget(IDC_LIST_RX);
+        CListBox list;
+        list.Attach(hList);
+        PumpMessagesWaiting(300);
+        const CFramePaints frame(hList);
+        int nLines = 0;
+        const auto take = [&](int nTake) {
+            for (int i = 0; i < 33; ++i) {
+                list.SetCurSel(list.AddString(CaptureLine(nLines++)));
+            }
+            const int nRowPaints = frame.Rows();
+            // The changes reach the list box, which paints them.
+            PumpWaitingMessages();
+            ASSERT_TRUE(::IsWindowVisible(hList)) << "take " << nTake;
+            SCROLLINFO info{};
+            info.cbSize = sizeof(info);
+            info.fMask = SIF_ALL;
+            ASSERT_TRUE(::GetScrollInfo(hList, SB_VERT, &info));
+            EXPECT_EQ(info.nMax, nLines - 1) << "take " << nTake;
+            EXPECT_EQ(info.nPos, ::SendMessageW(hList, LB_GETTOPINDEX, 0, 0)) << "take " << nTake;
+            EXPECT_EQ(::SendMessageW(hList, LB_GETCURSEL, 0, 0), nLines - 1) << "take " << nTake;
+            EXPECT_GT(frame.Rows(), nRowPaints) << "take " << nTake;
+        };
+        const ULONGLONG start = ::GetTickCount64();
+        constexpr int kTakes = 25;
+        for (int i = 0; i < kTakes; ++i) {
+            take(i);
+            ::Sleep(20);
+        }
+        // A drawing a quarter of a second at the most, however long the takes took, and one
+        // when the first came.
+        const auto nQuarters = static_cast<int>((::GetTickCount64() - start) / 250);
+        EXPECT_GE(frame.Count(), 1);
+        EXPECT_LE(frame.Count(), nQuarters + 2) << "of " << kTakes << " takes";
+
+        // A take a quarter of a second after the last drawing draws the bar; one right after
+        // it leaves the bar to be drawn a little later, without another take.
+        ::Sleep(260);
+        const int nBefore = frame.Count();
+        take(kTakes);
+        EXPECT_GT(frame.Count(), nBefore) << "a take after a quarter of a second";
+        const int nDrawn = frame.Count();
+        take(kTakes + 1);
+        EXPECT_EQ(frame.Count(), nDrawn) << "a take right after a drawing";
+        const ULONGLONG deadline = ::GetTickCount64() + 5000;
+        PumpMessagesUntil([&] { return frame.Count() > nDrawn; },
+                          [&] { return ::GetTickCount64() < deadline; });
+        EXPECT_GT(frame.Count(), nDrawn) << "the bar as the last take left it";
+        EXPECT_TRUE(::IsWindowVisible(hList));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
 // A right click selects the row under it, as the user's own selection, before the menu.
 TEST(ListBoxTest, RightClickSelectsTheRowUnderIt) {
     CTestDialog dlg([](CTestDialog& self) {

@@ -12,7 +12,8 @@
 // RFC 2217 port (pyserial's rfc2217://), or the bytes as they stand for a raw TCP port
 // (socket://, nc). The server moves bytes; this only turns them into data, answers and
 // requests, so that the socket loop never parses. One object serves one client after the
-// other; one thread uses it.
+// other; one thread uses it, but for ToClient, which reads nothing that changes and so may
+// run on the reader's thread meanwhile (CClientFeed).
 class CClientProtocol {
 public:
     enum class EKind { Rfc2217, Raw };

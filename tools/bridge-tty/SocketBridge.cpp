@@ -1,18 +1,12 @@
 #include "tools/bridge-tty/SocketBridge.h"
 
-#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
 // What a second client reads before its connection is closed.
 constexpr std::string_view kBusyLine = "bridge-tty: the port is in use by another client\r\n";
-// The bridge's bytes go to the client in pieces of up to this many (twice as many with
-// Telnet's doubling), so that bytes for it wait in the backlog, where its bound holds.
-constexpr std::size_t kClientPieceBytes = 4096;
-// Answers wait for a client that does not read up to this many bytes beside a piece;
-// past it they are dropped, a client's own loss, so that requests never grow memory.
-constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
 // The most taken from the client in one read; the next read waits until these are sent.
 constexpr std::size_t kClientReadBytes = 4096;
 
@@ -22,12 +16,13 @@ CSocketBridge::CSocketBridge(const CBridgeLibrary& library, CTcpServer& server,
                              CBridgeChoice choice, CClientProtocol protocol,
                              const UartSettings& first, std::size_t nBacklogBytes, TtyOutput output)
     : m_server(server), m_protocol(std::move(protocol)),
-      m_output(output), m_port{first, true, true}, m_backlog(nBacklogBytes),
+      m_output(output), m_port{first, true, true},
+      m_feed(server, m_protocol, nBacklogBytes, [this] { m_wake.Signal(); }),
       // The same bridge again gets the settings in force.
       m_side(library, std::move(choice), m_wake, "client", std::move(output),
-             {[this](std::span<const std::uint8_t> bytes) { Deliver(bytes); },
+             {[this](std::span<const std::uint8_t> bytes) { m_feed.Deliver(bytes); },
               [this] { Round(false); },
-              [this] { return Dropped(); },
+              [this] { return m_feed.Dropped(); },
               [this] { return Configure(m_port.uart); },
               {}}) {}
 
@@ -51,11 +46,8 @@ void CSocketBridge::Stop() {
 }
 
 void CSocketBridge::Round(bool bReadClient) {
-    bool bToClient = m_server.HasClient() && m_nToClientSent < m_vToClient.size();
-    if (m_server.HasClient() && !bToClient) {
-        const std::lock_guard lock(m_backlogMutex);
-        bToClient = !m_backlog.IsEmpty();
-    }
+    // Only this thread changes the client: it needs no lock to ask whether there is one.
+    const bool bToClient = m_server.HasClient() && m_feed.HasWaiting();
     const TcpReadiness ready =
         m_server.Wait(m_wake, bReadClient, bToClient, m_side.RoundTimeout(false));
     if (ready.bWoken) {
@@ -67,10 +59,16 @@ void CSocketBridge::Round(bool bReadClient) {
         m_side.CancelWrite();
     }
     m_side.TakeReaderNews();
+    // First: the port takes no newcomer while it keeps the client that left. A client
+    // dropped here is not read for its leaving, which it would tell a second time.
+    if (m_feed.IsClientGone()) {
+        ClientGone();
+    }
+    const bool bClientReadable = ready.bReadable && m_server.HasClient();
     if (ready.bConnecting) {
         Accept();
     }
-    if (bReadClient && ready.bReadable) {
+    if (bReadClient && bClientReadable) {
         ReadClient();
     }
     WriteToClient();
@@ -79,26 +77,24 @@ void CSocketBridge::Round(bool bReadClient) {
 
 // A client while there is one; a newcomer meanwhile gets the busy line and is closed.
 void CSocketBridge::Accept() {
-    if (m_server.AcceptWaiting(kBusyLine) != ETcpAccept::Accepted) {
+    const auto fnBegin = [this](std::vector<std::uint8_t>& out) { m_protocol.Begin(out); };
+    if (m_feed.Accept(kBusyLine, fnBegin) != ETcpAccept::Accepted) {
         return;
     }
     ++m_nClient;
     m_output.fnEvent("client " + m_server.ClientEndpoint());
-    m_vToClient.clear();
-    m_nToClientSent = 0;
-    m_protocol.Begin(m_vToClient);
 }
 
 void CSocketBridge::ReadClient() {
     std::array<std::uint8_t, kClientReadBytes> buffer{};
-    const TcpTransfer received = m_server.Receive(buffer);
+    const TcpTransfer received = m_feed.Receive(buffer);
     if (received.bGone) {
         ClientGone();
         return;
     }
     m_filtered.Clear();
     m_protocol.FromClient(std::span(buffer).first(received.nBytes), m_filtered);
-    AppendForClient(m_filtered.vReply);
+    m_feed.Append(m_filtered.vReply);
     // The data first: pyserial waits for the answer to a setting before it writes again,
     // so data and requests in one read are data sent before the requests.
     const std::uint64_t nClient = m_nClient;
@@ -115,45 +111,16 @@ void CSocketBridge::ReadClient() {
 }
 
 void CSocketBridge::WriteToClient() {
-    while (m_server.HasClient()) {
-        if (m_nToClientSent == m_vToClient.size()) {
-            m_vToClient.clear();
-            m_nToClientSent = 0;
-            const std::lock_guard lock(m_backlogMutex);
-            if (m_backlog.IsEmpty()) {
-                return;
-            }
-            const std::span<const std::uint8_t> front = m_backlog.Front();
-            const std::size_t nPiece = std::min(front.size(), kClientPieceBytes);
-            m_protocol.ToClient(front.first(nPiece), m_vToClient);
-            m_backlog.Consume(nPiece);
-        }
-        const TcpTransfer sent = m_server.Send(std::span(m_vToClient).subspan(m_nToClientSent));
-        if (sent.bGone) {
-            ClientGone();
-            return;
-        }
-        m_nToClientSent += sent.nBytes;
-        if (m_nToClientSent < m_vToClient.size()) {
-            return; // its socket is full; the next round asks when it takes bytes again
-        }
+    if (!m_feed.SendWaiting()) {
+        ClientGone();
     }
 }
 
 // What was on its way to the client that left is lost with its socket's; the backlog
 // waits for the next.
 void CSocketBridge::ClientGone() {
-    m_server.DropClient();
-    m_vToClient.clear();
-    m_nToClientSent = 0;
+    m_feed.DropClient();
     m_output.fnEvent("client gone");
-}
-
-void CSocketBridge::AppendForClient(std::span<const std::uint8_t> bytes) {
-    if (m_vToClient.size() - m_nToClientSent + bytes.size() <=
-        2 * kClientPieceBytes + kMaxAnswerBytes) {
-        m_vToClient.insert(m_vToClient.end(), bytes.begin(), bytes.end());
-    }
 }
 
 // The bridge gets the line a request asks for when it differs; the answer is what is in
@@ -163,8 +130,7 @@ void CSocketBridge::TakeRequest(const ComPortRequest& request) {
         request.nValue != static_cast<std::uint32_t>(EComPortPurge::Transmit)) {
         // Nothing waits to be sent to the bridge: a client's bytes are read only once the
         // last were written.
-        const std::lock_guard lock(m_backlogMutex);
-        m_backlog.Clear();
+        m_feed.Purge();
     }
     ComPortState wanted = RequestedComPortState(m_port, request);
     if (wanted.uart != m_port.uart && !Configure(wanted.uart)) {
@@ -173,26 +139,11 @@ void CSocketBridge::TakeRequest(const ComPortRequest& request) {
     m_port = wanted;
     std::vector<std::uint8_t> vAnswer;
     m_protocol.Answer(request, m_port, vAnswer);
-    AppendForClient(vAnswer);
+    m_feed.Append(vAnswer);
 }
 
 bool CSocketBridge::Configure(const UartSettings& settings) {
     return m_side.Configure(settings, settings != m_port.uart
                                           ? std::optional<UartSettings>(m_port.uart)
                                           : std::nullopt);
-}
-
-// The bytes wait in the backlog, where the loop takes them for the client; past its bound
-// they are dropped, so the reader never waits for the client.
-void CSocketBridge::Deliver(std::span<const std::uint8_t> bytes) {
-    {
-        const std::lock_guard lock(m_backlogMutex);
-        m_nDropped += m_backlog.Append(bytes);
-    }
-    m_wake.Signal();
-}
-
-std::uint64_t CSocketBridge::Dropped() const {
-    const std::lock_guard lock(m_backlogMutex);
-    return m_nDropped;
 }

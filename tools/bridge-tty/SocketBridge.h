@@ -6,23 +6,20 @@
 #include "platform/TcpServer.h"
 #include "platform/WakeEvent.h"
 #include "tools/bridge-tty/BridgeSide.h"
-#include "tools/bridge-tty/ByteBacklog.h"
+#include "tools/bridge-tty/ClientFeed.h"
 #include "tools/bridge-tty/ClientProtocol.h"
 #include "tools/bridge-tty/TtyOutput.h"
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <span>
-#include <vector>
 
 // A bridge's UART behind a TCP port, for one network client at a time: an RFC 2217 port,
 // whose client sets the line with COM-PORT-OPTION, or a raw port with the settings of the
 // command line. The bridge is read all the while; what no client takes waits in the
 // backlog, as for a closed pseudo-terminal, and the same bridge is opened again after an
 // unplug. Everything runs on the thread that calls Run, but for the reader's thread, which
-// puts the bridge's bytes in the backlog (CTtyReader), and the writer's of the core; the loop sees
-// the port only through CTcpServer, so it is one source for every system.
+// sends the bridge's bytes to the client itself (CClientFeed), and the writer's of the core;
+// the loop sees the port only through CTcpServer, so it is one source for every system.
 class CSocketBridge {
 public:
     CSocketBridge(const CBridgeLibrary& library, CTcpServer& server, CBridgeChoice choice,
@@ -49,12 +46,8 @@ private:
     void ReadClient();
     void WriteToClient();
     void ClientGone();
-    void AppendForClient(std::span<const std::uint8_t> bytes);
     void TakeRequest(const ComPortRequest& request);
     bool Configure(const UartSettings& settings);
-    // The reader's thread: the bridge's bytes for the backlog.
-    void Deliver(std::span<const std::uint8_t> bytes);
-    std::uint64_t Dropped() const;
 
     CTcpServer& m_server;
     CClientProtocol m_protocol;
@@ -70,16 +63,10 @@ private:
     // is told apart from the next.
     std::uint64_t m_nClient = 0;
 
-    // The reader's thread appends to the backlog, this one takes from it.
-    mutable std::mutex m_backlogMutex;
-    CByteBacklog m_backlog;
-    std::uint64_t m_nDropped = 0; // guarded by m_backlogMutex
-    // Bytes for the client, Telnet already applied, from m_nToClientSent on: the bridge's
-    // bytes a piece at a time and the answers to the client's options and requests.
-    std::vector<std::uint8_t> m_vToClient;
-    std::size_t m_nToClientSent = 0;
+    // The reader's thread delivers to it, this one sends what waits and answers.
+    CClientFeed m_feed;
     TelnetFiltered m_filtered;
 
-    // Last: its reader, which delivers to m_backlog, stops before the backlog goes.
+    // Last: its reader, which delivers to m_feed, stops before the feed goes.
     CBridgeSide m_side;
 };

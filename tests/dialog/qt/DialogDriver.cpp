@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -55,6 +56,15 @@ struct CDialogDriver::CImpl {
         QApplication::sendEvent(viewport, &event);
     }
 
+    // A right click on the dialog's free area, which opens its system menu. Returns once the
+    // menu has closed.
+    void RightClickDialog() const {
+        QWidget* window = dialog.GetWidget();
+        const QPoint pos(2, 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, window->mapToGlobal(pos));
+        QApplication::sendEvent(window, &event);
+    }
+
     CTavrinDlg dialog;
     CMessageBoxWatcher boxes;
     std::unique_ptr<CFileDialogAnswer> pFileAnswer;
@@ -76,6 +86,18 @@ int MenuTextId(int nCommand) {
     default:
         throw std::invalid_argument("no RX list command " + std::to_string(nCommand));
     }
+}
+
+// The items of a menu as it shows them.
+std::vector<CDialogDriver::MenuItem> ShownItems(const QMenu& menu) {
+    std::vector<CDialogDriver::MenuItem> items;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator()) {
+            items.push_back(
+                {action->text().toStdU16String(), action->isEnabled(), action->isChecked()});
+        }
+    }
+    return items;
 }
 
 // Holds the box that fnFind finds open for a while, then closes it with fnClose; a timer
@@ -267,6 +289,52 @@ void CDialogDriver::ChooseRxMenuItem(int nCommand) {
     m_pImpl->RightClickRxList();
     if (!menu.m_bShown || !menu.m_items.contains(item)) {
         throw std::runtime_error("the RX list's context menu has no item " + item.toStdString());
+    }
+}
+
+namespace {
+
+// The items of the menu that fnOpen opens, read once it shows; then Escape closes it.
+std::vector<CDialogDriver::MenuItem> ReadMenu(const std::function<void()>& fnOpen,
+                                              const char* pszWhich) {
+    std::vector<CDialogDriver::MenuItem> items;
+    CMenuAnswer menu([&items](QMenu& shown) {
+        items = ShownItems(shown);
+        QTest::keyClick(&shown, Qt::Key_Escape);
+    });
+    fnOpen();
+    if (!menu.m_bShown) {
+        throw std::runtime_error(std::string("no menu showed: ") + pszWhich);
+    }
+    return items;
+}
+
+} // namespace
+
+std::vector<CDialogDriver::MenuItem> CDialogDriver::RxMenuItems() {
+    return ReadMenu([this] { m_pImpl->RightClickRxList(); }, "the RX list's");
+}
+
+std::vector<CDialogDriver::MenuItem> CDialogDriver::SystemMenuItems() {
+    return ReadMenu([this] { m_pImpl->RightClickDialog(); }, "the system menu");
+}
+
+void CDialogDriver::ChooseSystemMenuItem(unsigned nCommand) {
+    bool bFound = false;
+    CMenuAnswer menu([&bFound, nCommand](QMenu& shown) {
+        for (QAction* action : shown.actions()) {
+            if (!action->isSeparator() && action->data().toULongLong() == nCommand) {
+                bFound = true;
+                QTest::mouseClick(&shown, Qt::LeftButton, {},
+                                  shown.actionGeometry(action).center());
+                return;
+            }
+        }
+        QTest::keyClick(&shown, Qt::Key_Escape);
+    });
+    m_pImpl->RightClickDialog();
+    if (!bFound) {
+        throw std::runtime_error("the system menu has no item " + std::to_string(nCommand));
     }
 }
 

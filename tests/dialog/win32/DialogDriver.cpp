@@ -267,6 +267,25 @@ void CDialogDriver::ChooseRxMenuItem(int nCommand) {
     }
 }
 
+std::vector<CDialogDriver::MenuItem> CDialogDriver::RxMenuItems() {
+    CPopupMenuChooser reader(m_pImpl->timers, 0);
+    m_pImpl->RightClickRxList();
+    if (!reader.Shown()) {
+        throw std::runtime_error("the RX list showed no context menu");
+    }
+    return reader.Items();
+}
+
+// The system's own menu, read as a tool that inspects the window reads it.
+std::vector<CDialogDriver::MenuItem> CDialogDriver::SystemMenuItems() {
+    return MenuItemsOf(::GetSystemMenu(m_pImpl->Dialog(), FALSE));
+}
+
+// A command chosen from the system menu reaches the dialog as WM_SYSCOMMAND.
+void CDialogDriver::ChooseSystemMenuItem(unsigned nCommand) {
+    ::SendMessageW(m_pImpl->Dialog(), WM_SYSCOMMAND, nCommand, 0);
+}
+
 std::u16string CDialogDriver::ClipboardText() {
     std::u16string text;
     if (::OpenClipboard(nullptr) == FALSE) {

@@ -2,6 +2,26 @@
 
 #include "tests/dialog/win32/ThreadWindows.h"
 
+#include "platform/win32/WideText.h"
+
+std::vector<CDialogDriver::MenuItem> MenuItemsOf(HMENU hMenu) {
+    std::vector<CDialogDriver::MenuItem> items;
+    const int nCount = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; ++i) {
+        const UINT nState = ::GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+        if ((nState & MF_SEPARATOR) != 0) {
+            continue;
+        }
+        wchar_t text[256] = {};
+        ::GetMenuStringW(hMenu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        std::u16string strText = FromWide(text);
+        strText = strText.substr(0, strText.find(u'\t'));
+        items.push_back(
+            {strText, (nState & (MF_GRAYED | MF_DISABLED)) == 0, (nState & MF_CHECKED) != 0});
+    }
+    return items;
+}
+
 CPopupMenuChooser::CPopupMenuChooser(CThreadTimers& timers, UINT nCommand)
     : m_timers(timers), m_nCommand(nCommand) {
     m_nTimer = m_timers.Repeat(std::chrono::milliseconds(20), [this] { return Tick(); });
@@ -23,6 +43,7 @@ bool CPopupMenuChooser::Tick() {
             continue;
         }
         m_bShown = true;
+        m_items = MenuItemsOf(hMenu);
         // Down moves over the items and skips the separators.
         int nDowns = 0;
         const int nCount = ::GetMenuItemCount(hMenu);

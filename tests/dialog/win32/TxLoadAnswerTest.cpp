@@ -31,6 +31,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+struct OtherDialogSearch {
+    HWND hDialog;
+    bool bFound;
+};
+
+// Stops the walk at the first visible dialog of the thread other than the one searched from.
+BOOL CALLBACK FindOtherDialog(HWND hWnd, LPARAM lParam) {
+    auto* pSearch = reinterpret_cast<OtherDialogSearch*>(lParam);
+    wchar_t name[16] = {};
+    ::GetClassNameW(hWnd, name, 16);
+    if (hWnd != pSearch->hDialog && ::IsWindowVisible(hWnd) != FALSE &&
+        ::lstrcmpW(name, L"#32770") == 0) {
+        pSearch->bFound = true;
+    }
+    return pSearch->bFound ? FALSE : TRUE;
+}
+
 // Asks a window for its text's length, one message after the other from a thread of its
 // own, and keeps every answer with the time it came.
 class CAnswerProbe {
@@ -127,23 +144,8 @@ private:
     }
 
     bool OtherDialogShown() const {
-        struct Search {
-            HWND hDialog;
-            bool bFound;
-        } search{m_hDialog, false};
-        ::EnumThreadWindows(
-            m_nThread,
-            [](HWND hWnd, LPARAM lParam) {
-                auto* pSearch = reinterpret_cast<Search*>(lParam);
-                wchar_t name[16] = {};
-                ::GetClassNameW(hWnd, name, 16);
-                if (hWnd != pSearch->hDialog && ::IsWindowVisible(hWnd) != FALSE &&
-                    ::lstrcmpW(name, L"#32770") == 0) {
-                    pSearch->bFound = true;
-                }
-                return pSearch->bFound ? FALSE : TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        OtherDialogSearch search{m_hDialog, false};
+        ::EnumThreadWindows(m_nThread, FindOtherDialog, reinterpret_cast<LPARAM>(&search));
         return search.bFound;
     }
 

@@ -265,7 +265,13 @@ TEST_F(TcpServerTest, SendToAClientThatLeftSaysItIsGone) {
         m_pServer->Wait(m_wake, true, false, 10);
     }
     EXPECT_TRUE(bGone);
+    // A send may run on another thread than the owner's wait: the client stays until the
+    // owner drops it.
+    EXPECT_TRUE(m_pServer->HasClient());
+    EXPECT_TRUE(m_pServer->Send(bytes).bGone);
+    m_pServer->DropClient();
     EXPECT_FALSE(m_pServer->HasClient());
+    EXPECT_TRUE(m_pServer->Send(bytes).bGone);
 }
 
 struct ListenFailureCase {

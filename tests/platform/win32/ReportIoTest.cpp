@@ -196,6 +196,50 @@ TEST_P(WaitingReportsTest, AnUnpluggedBridgeIsGoneAfterWhatItSent) {
     EXPECT_EQ(reports[2], NumberedReport(2, 3));
 }
 
+// Whole reports that wait are read together; a shorter message keeps its place, and the
+// handle still gives one message a read afterwards.
+TEST_P(WaitingReportsTest, AShortMessageAmongWholeReportsKeepsItsPlace) {
+    const std::vector<std::uint8_t> shortMessage{0, 1, 0x42};
+    DataReport shortReport{};
+    shortReport[1] = 1;
+    shortReport[2] = 0x42;
+    struct Case {
+        const char* name;
+        std::size_t nBefore;
+        std::size_t nAfter;
+    };
+    for (const Case& sent : {Case{"first", 0, 4}, Case{"among them", 3, 2}, Case{"last", 4, 0}}) {
+        Send(0, static_cast<std::uint8_t>(sent.nBefore));
+        ASSERT_TRUE(m_pipe.Send(shortMessage));
+        Send(static_cast<std::uint8_t>(sent.nBefore), static_cast<std::uint8_t>(sent.nAfter));
+        std::vector<DataReport> reports(8);
+        std::vector<DataReport> taken;
+        WaitingReports waiting;
+        do {
+            waiting = Take(reports);
+            taken.insert(taken.end(), reports.begin(), reports.begin() + waiting.nRead);
+        } while (waiting.result == ReportReadResult::Read && taken.size() <= 5);
+        std::vector<DataReport> expected;
+        for (std::uint8_t i = 0; i < sent.nBefore + sent.nAfter; ++i) {
+            expected.push_back(NumberedReport(i, 1 + i % 31));
+        }
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(sent.nBefore), shortReport);
+        EXPECT_EQ(taken, expected) << "the short message " << sent.name;
+        EXPECT_EQ(waiting.result, ReportReadResult::TimedOut) << sent.name;
+    }
+    Send(7, 2);
+    std::vector<DataReport> reports(8);
+    ASSERT_EQ(Take(reports).nRead, 2u);
+    ASSERT_TRUE(m_pipe.Send(shortMessage));
+    ASSERT_TRUE(m_pipe.Send(AsMessage(NumberedReport(9))));
+    DataReport report{};
+    report.fill(0x77);
+    ASSERT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Read);
+    EXPECT_EQ(report, shortReport) << "a read after the take gives one message";
+    ASSERT_EQ(ReadReport(m_pipe.Handle(), report, m_wake), ReportReadResult::Read);
+    EXPECT_EQ(report, NumberedReport(9));
+}
+
 TEST_P(WaitingReportsTest, NothingWaitingIsNoWait) {
     std::vector<DataReport> reports(8);
     const WaitingReports waiting = Take(reports);
