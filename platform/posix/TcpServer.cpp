@@ -1,5 +1,6 @@
 #include "platform/TcpServer.h"
 
+#include "platform/TcpEndpoint.h"
 #include "platform/posix/HandleFd.h"
 #include "platform/posix/UniqueFd.h"
 
@@ -30,16 +31,11 @@ std::string EndpointText(const sockaddr_storage& address) {
     if (address.ss_family == AF_INET6) {
         const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
         ::inet_ntop(AF_INET6, &in6.sin6_addr, szHost.data(), szHost.size());
-        // Appended in steps: g++ 12 at -O3 takes "[" + a temporary for an overlapping copy.
-        std::string strEndpoint = "[";
-        strEndpoint += szHost.data();
-        strEndpoint += "]:";
-        strEndpoint += std::to_string(ntohs(in6.sin6_port));
-        return strEndpoint;
+        return TcpEndpointText(szHost.data(), ntohs(in6.sin6_port));
     }
     const auto& in4 = reinterpret_cast<const sockaddr_in&>(address);
     ::inet_ntop(AF_INET, &in4.sin_addr, szHost.data(), szHost.size());
-    return std::string(szHost.data()) + ":" + std::to_string(ntohs(in4.sin_port));
+    return TcpEndpointText(szHost.data(), ntohs(in4.sin_port));
 }
 
 std::string LocalEndpoint(int fd) {
@@ -170,9 +166,7 @@ std::string Failure(const std::string& strWhat) {
 std::unique_ptr<CTcpServer> CTcpServer::Listen(const std::string& strAddress, std::uint16_t nPort,
                                                std::string& strError) {
     const std::string strPort = std::to_string(nPort);
-    const std::string strWhere =
-        (strAddress.find(':') != std::string::npos ? "[" + strAddress + "]" : strAddress) + ":" +
-        strPort;
+    const std::string strWhere = TcpEndpointText(strAddress, nPort);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;

@@ -2,12 +2,14 @@
 
 #include "platform/FileNames.h"
 #include "platform/SystemError.h"
+#include "platform/TcpEndpoint.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <utility>
 
@@ -33,15 +35,11 @@ std::string EndpointText(const sockaddr_storage& address) {
     if (address.ss_family == AF_INET6) {
         const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
         ::inet_ntop(AF_INET6, &in6.sin6_addr, szHost.data(), szHost.size());
-        std::string strEndpoint = "[";
-        strEndpoint += szHost.data();
-        strEndpoint += "]:";
-        strEndpoint += std::to_string(::ntohs(in6.sin6_port));
-        return strEndpoint;
+        return TcpEndpointText(szHost.data(), ::ntohs(in6.sin6_port));
     }
     const auto& in4 = reinterpret_cast<const sockaddr_in&>(address);
     ::inet_ntop(AF_INET, &in4.sin_addr, szHost.data(), szHost.size());
-    return std::string(szHost.data()) + ":" + std::to_string(::ntohs(in4.sin_port));
+    return TcpEndpointText(szHost.data(), ::ntohs(in4.sin_port));
 }
 
 // Winsock's start and end for one server's life: each WSAStartup counts, and the last
@@ -226,6 +224,9 @@ public:
         return {nCount > 0 ? static_cast<std::size_t>(nCount) : 0, false};
     }
 
+    // Another thread may send while the owner waits (see CTcpServer::Send): a send changes
+    // only m_bWritable, which the wait reads, and it is cleared before each send, so that
+    // an FD_WRITE that the wait takes after a full socket's send is never undone.
     TcpTransfer Send(std::span<const std::uint8_t> bytes) override {
         if (!m_client.IsValid()) {
             return {0, true};
@@ -234,16 +235,16 @@ public:
         std::size_t nSent = 0;
         while (nSent < bytes.size()) {
             const std::span<const std::uint8_t> rest = bytes.subspan(nSent);
+            m_bWritable = false;
             const int nCount = ::send(m_client.Get(), reinterpret_cast<const char*>(rest.data()),
                                       ClampedLength(rest.size()), 0);
             if (IsGone(nCount)) {
-                DropClient();
-                return {0, true};
+                return {0, true}; // the owner drops the client
             }
             if (nCount == SOCKET_ERROR) {
-                m_bWritable = false;
                 break;
             }
+            m_bWritable = true;
             nSent += static_cast<std::size_t>(nCount);
         }
         return {nSent, false};
@@ -275,7 +276,9 @@ private:
             return;
         }
         m_bReadable = m_bReadable || (news.lNetworkEvents & FD_READ) != 0;
-        m_bWritable = m_bWritable || (news.lNetworkEvents & FD_WRITE) != 0;
+        if ((news.lNetworkEvents & FD_WRITE) != 0) {
+            m_bWritable = true;
+        }
         m_bClosed = m_bClosed || (news.lNetworkEvents & FD_CLOSE) != 0;
     }
 
@@ -301,8 +304,10 @@ private:
     std::string m_strClient;
     bool m_bConnecting = false; // FD_ACCEPT, until AcceptWaiting
     bool m_bReadable = false;   // FD_READ, until the next Receive
-    bool m_bWritable = false;   // since FD_WRITE or the accept, until a send finds it full
-    bool m_bClosed = false;     // FD_CLOSE, or a failed socket: the client has left
+    // Since FD_WRITE or the accept, until a send finds the socket full; a send on another
+    // thread writes it while the wait reads it.
+    std::atomic<bool> m_bWritable{false};
+    bool m_bClosed = false; // FD_CLOSE, or a failed socket: the client has left
 };
 
 } // namespace
@@ -310,9 +315,7 @@ private:
 std::unique_ptr<CTcpServer> CTcpServer::Listen(const std::string& strAddress, std::uint16_t nPort,
                                                std::string& strError) {
     const std::string strPort = std::to_string(nPort);
-    const std::string strWhere =
-        (strAddress.find(':') != std::string::npos ? "[" + strAddress + "]" : strAddress) + ":" +
-        strPort;
+    const std::string strWhere = TcpEndpointText(strAddress, nPort);
     auto pWinsock = std::make_unique<CWinsock>();
     if (pWinsock->Error() != 0) {
         strError = "cannot listen on " + strWhere + ": " + SocketReason(pWinsock->Error());

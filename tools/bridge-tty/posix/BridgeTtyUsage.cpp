@@ -1,4 +1,5 @@
 #include "tools/bridge-tty/BridgeTtyOptions.h"
+#include "tools/bridge-tty/BridgeTtyUsageParts.h"
 
 std::string BridgeTtyUsage() {
     return "Usage: bridge-tty [--bridge N|serial:SERIAL] [--link PATH] [--parity none|odd|even]\n"
@@ -10,15 +11,8 @@ std::string BridgeTtyUsage() {
            "Offers a bridge's UART as a pseudo-terminal, under a link that stays the same, until\n"
            "SIGINT, SIGTERM or SIGHUP. Any program that opens a serial port can use it: a baud\n"
            "rate or stop bits it sets on the port configure the bridge. With --rfc2217 or --tcp\n"
-           "it offers the UART on a TCP port instead, to one client at a time.\n"
-           "  --bridge N        the bridge at position N of the walk, as Tavrin's device list\n"
-           "                    and --list number them (default 1)\n"
-           "  --bridge serial:SERIAL\n"
-           "                    the bridge whose serial number is SERIAL, as --list prints it;\n"
-           "                    a value without serial: is always a position.\n"
-           "                    After an unplug, the bridge with the same serial number is taken\n"
-           "                    again, wherever it is now; a bridge without one (or a library\n"
-           "                    that tells none) is looked for at the same position.\n"
+           "it offers the UART on a TCP port instead, to one client at a time.\n" +
+           std::string(kUsageBridgeLines) +
            "  --link PATH       the link to the pseudo-terminal (default\n"
            "                    $XDG_RUNTIME_DIR/tavrin/ttyBridgeN, or ttyBridge-SERIAL); an\n"
            "                    existing file there is replaced only when it is a link that an\n"
@@ -28,11 +22,8 @@ std::string BridgeTtyUsage() {
            "                    rfc2217://HOST:PORT and the tools built on it open: the client\n"
            "                    sets the rate, the parity and the stop bits\n"
            "  --tcp [ADDR:]PORT a raw TCP port (pyserial's socket://, nc): the bytes as they\n"
-           "                    are, the line from --baud, --parity and --stop-bits.\n"
-           "                    Both listen on 127.0.0.1 unless ADDR is given (\"0.0.0.0:4000\",\n"
-           "                    \"[::]:4000\"); the port has no authentication and no\n"
-           "                    encryption, so another address is for a network you trust.\n"
-           "                    A second client is told the port is in use and closed.\n"
+           "                    are, the line from --baud, --parity and --stop-bits.\n" +
+           std::string(kUsageListenLines) +
            "  --parity P        the UART's parity, none, odd or even (default none): a\n"
            "                    pseudo-terminal cannot carry one, so the terminal's is ignored\n"
            "  --baud B          the rate until the terminal program sets one (default 9600)\n"
@@ -42,12 +33,8 @@ std::string BridgeTtyUsage() {
            std::to_string(kTerminalBacklogBytes / (1024 * 1024)) + " MiB, at least " +
            std::to_string(kLeastBacklogBytes) +
            "); the bridge is read all\n"
-           "                    the while, and bytes past that are dropped\n"
-           "  --list            print each attached bridge's position and serial number, one\n"
-           "                    bridge a line (\"2 A1B2\"; \"-\" for a bridge without one)\n"
-           "  --version         print the version\n"
-           "Data bits are always 8. The bridge has no modem lines: DTR and RTS set by an RFC 2217\n"
-           "client are acknowledged only.\n"
+           "                    the while, and bytes past that are dropped\n" +
+           std::string(kUsageListLines) +
            "Standard output says, a line each: ready LINK PTY (or listening ADDR:PORT, client\n"
            "ADDR:PORT, client gone), config BAUD 8PS, gone, back, dropped N (bytes dropped so\n"
            "far), overrun. Errors go to standard error. Exit status: 0 after a stop signal, 1\n"

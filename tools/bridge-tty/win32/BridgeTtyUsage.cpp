@@ -1,4 +1,5 @@
 #include "tools/bridge-tty/BridgeTtyOptions.h"
+#include "tools/bridge-tty/BridgeTtyUsageParts.h"
 
 // Windows has no pseudo-terminal, and a COM port needs a signed kernel driver: the bridge
 // is offered on a TCP port only.
@@ -17,19 +18,8 @@ std::string BridgeTtyUsage() {
            "                    sets the rate, the parity and the stop bits\n"
            "  --tcp [ADDR:]PORT a raw TCP port (pyserial's socket://, PuTTY's raw mode): the\n"
            "                    bytes as they are, the line from --baud, --parity and\n"
-           "                    --stop-bits.\n"
-           "                    Both listen on 127.0.0.1 unless ADDR is given (\"0.0.0.0:4000\",\n"
-           "                    \"[::]:4000\"); the port has no authentication and no\n"
-           "                    encryption, so another address is for a network you trust.\n"
-           "                    A second client is told the port is in use and closed.\n"
-           "  --bridge N        the bridge at position N of the walk, as Tavrin's device list\n"
-           "                    and --list number them (default 1)\n"
-           "  --bridge serial:SERIAL\n"
-           "                    the bridge whose serial number is SERIAL, as --list prints it;\n"
-           "                    a value without serial: is always a position.\n"
-           "                    After an unplug, the bridge with the same serial number is taken\n"
-           "                    again, wherever it is now; a bridge without one (or a library\n"
-           "                    that tells none) is looked for at the same position.\n"
+           "                    --stop-bits.\n" +
+           std::string(kUsageListenLines) + std::string(kUsageBridgeLines) +
            "  --parity P        the UART's parity, none, odd or even (default none), until an\n"
            "                    RFC 2217 client sets one\n"
            "  --baud B          the rate until an RFC 2217 client sets one (default 9600)\n"
@@ -39,12 +29,8 @@ std::string BridgeTtyUsage() {
            std::to_string(kTerminalBacklogBytes / (1024 * 1024)) + " MiB, at least " +
            std::to_string(kLeastBacklogBytes) +
            "); the bridge is read all\n"
-           "                    the while, and bytes past that are dropped\n"
-           "  --list            print each attached bridge's position and serial number, one\n"
-           "                    bridge a line (\"2 A1B2\"; \"-\" for a bridge without one)\n"
-           "  --version         print the version\n"
-           "Data bits are always 8. The bridge has no modem lines: DTR and RTS set by an RFC 2217\n"
-           "client are acknowledged only.\n"
+           "                    the while, and bytes past that are dropped\n" +
+           std::string(kUsageListLines) +
            "Standard output says, a line each: listening ADDR:PORT, client ADDR:PORT, client\n"
            "gone, config BAUD 8PS, gone, back, dropped N (bytes dropped so far), overrun.\n"
            "Errors go to standard error. Exit status: 0 after a stop, 1 when the bridge or the\n"
