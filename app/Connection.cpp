@@ -137,4 +137,6 @@ void CTavrinDlg::OnDestroy() {
     if (m_bRunning) {
         StopConnection();
     }
+    // Close ends a recording once everything read is in it.
+    m_recorder.Stop();
 }

@@ -23,9 +23,13 @@ void CTavrinDlg::StartReader() {
     // after the dialog has gone is dropped.
     const unsigned nConnection = m_connection.Number();
     const HWND hWnd = GetSafeHwnd();
+    // Whatever it reads goes to the recording too, while one runs.
     m_reader.Start(m_connection.RxHandle(),
                    {[hWnd] { PostMessageW(hWnd, WM_RXQUEUED, 0, 0); },
-                    [hWnd, nConnection] { PostMessageW(hWnd, WM_BRIDGEGONE, nConnection, 0); }});
+                    [hWnd, nConnection] { PostMessageW(hWnd, WM_BRIDGEGONE, nConnection, 0); },
+                    [pRecorder = &m_recorder](std::span<const DataReport> reports) {
+                        pRecorder->Record(reports);
+                    }});
 }
 
 void CTavrinDlg::DrainRxQueue() {

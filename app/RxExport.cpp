@@ -66,6 +66,11 @@ void CTavrinDlg::SetUpRxMenu() {
     menu.AppendMenu(MF_STRING, ID_RX_COPY_ALL, LoadString(IDS_RX_COPY_ALL));
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, ID_RX_SAVE_AS, LoadString(IDS_RX_SAVE_AS));
+    if (m_recorder.IsStarted()) {
+        menu.AppendMenu(MF_STRING, ID_RX_STOP_RECORDING, LoadString(IDS_RX_STOP_RECORDING));
+    } else {
+        menu.AppendMenu(MF_STRING, ID_RX_RECORD, LoadString(IDS_RX_RECORD));
+    }
     m_listRx.SetContextMenu(menu);
 }
 

@@ -6,6 +6,7 @@
 #include "bridge/BridgeConnection.h"
 #include "bridge/BridgeLibrary.h"
 #include "transfer/RxReader.h"
+#include "transfer/RxRecorder.h"
 #include "transfer/TxSender.h"
 
 #include "platform/Button.h"
@@ -41,6 +42,9 @@ public:
     void OnRxCopy();
     void OnRxCopyAll();
     void OnRxSaveAs();
+    void OnRxRecord();
+    void OnRxStopRecording();
+    LRESULT OnRecordFailed(WPARAM wParam, LPARAM lParam);
     void OnBnClickedClearTx();
     void OnBnClickedRefresh();
     void OnCbnSelchangeSettings();
@@ -146,6 +150,11 @@ private:
 
     CBridgeLibrary m_library;
     CBridgeConnection m_connection{m_library};
+    // Before the reader, which hands it what it reads, so that the reader goes first.
+    CRxRecorder m_recorder;
+    // The running recording's file, and its number, which tells a stale failure apart.
+    std::u16string m_strRecordPath;
+    unsigned m_nRecording = 0;
     CRxReader m_reader;
     CTxSender m_sender;
 

@@ -16,6 +16,8 @@ void MeasureRxFlood(CBenchRig& rig, CBenchTable& table);
 void MeasureRxScale(CBenchRig& rig, CBenchTable& table);
 // Processor time at 115200 baud and on an idle connection, and Stop while idle.
 void MeasureCpu(CBenchRig& rig, CBenchTable& table);
+// Processor time at 115200 baud with a recording to a file beside that without one.
+void MeasureRecord(CBenchRig& rig, CBenchTable& table);
 // The time from a byte's arrival at the bridge's UART to the paint of the RX list's row
 // that shows it, at 115200 baud.
 void MeasureLatency(CBenchRig& rig, CBenchTable& table);

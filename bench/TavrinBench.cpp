@@ -1,10 +1,10 @@
 // Measures Tavrin on its real code paths, with virtual bridges in processes of their own,
 // and prints one table of figures, targets and ratios. Exits 1 when a figure misses.
-// Arguments, if any, name the measurements to run: rx-flood rx-scale cpu latency tx
-// reader-margin rx-save open-file bridge-tty pure wine wine-bridge-tty. The processor time and
-// latency figures are taken again on an X server and on a Wayland compositor; the bench runs itself
-// for each with --rows first, and then prints its figures as lines for the table of the run
-// that started it.
+// Arguments, if any, name the measurements to run: rx-flood rx-scale cpu record latency
+// tx reader-margin rx-save open-file bridge-tty pure wine wine-bridge-tty. The processor time
+// and latency figures are taken again on an X server and on a Wayland compositor; the bench
+// runs itself for each with --rows first, and then prints its figures as lines for the table
+// of the run that started it.
 #include "bench/BenchRig.h"
 #include "bench/BenchTable.h"
 #include "bench/Scenarios.h"
@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
         }
         if (wanted("cpu")) {
             MeasureCpu(rig, table);
+        }
+        if (wanted("record")) {
+            MeasureRecord(rig, table);
         }
         if (wanted("latency")) {
             MeasureLatency(rig, table);

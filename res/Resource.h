@@ -48,6 +48,13 @@ inline constexpr int IDS_RX_OVERRUN_TRACE = 251;
 inline constexpr int IDS_LOAD_DLL_REASON = 252;
 inline constexpr int IDS_LOAD_ERROR_CODE = 253;
 inline constexpr int IDS_LOAD_ERROR_MACHINES = 254;
+// A recording of what is received into a file.
+inline constexpr int IDS_RX_RECORD = 260;
+inline constexpr int IDS_RX_STOP_RECORDING = 261;
+inline constexpr int IDS_RECORD_FILE_FILTER = 262;
+inline constexpr int IDS_RECORD_CREATE_FAILED = 263;
+inline constexpr int IDS_RECORD_WRITE_FAILED = 264;
+inline constexpr int IDS_RECORD_NO_THREAD = 265;
 // Reconnecting when the bridge returns, and the counters of a connection.
 inline constexpr int IDS_RECONNECT = 270;
 inline constexpr int IDS_WAITING_TITLE = 271;
@@ -58,6 +65,8 @@ inline constexpr int IDS_COUNTERS_TRACE = 273;
 inline constexpr int ID_RX_COPY = 32771;
 inline constexpr int ID_RX_COPY_ALL = 32772;
 inline constexpr int ID_RX_SAVE_AS = 32773;
+inline constexpr int ID_RX_RECORD = 32780;
+inline constexpr int ID_RX_STOP_RECORDING = 32781;
 // The counters' line, shown greyed: it is never chosen.
 inline constexpr int ID_RX_COUNTERS = 32790;
 
@@ -82,3 +91,6 @@ inline constexpr unsigned WM_BRIDGEGONE = 0x0408;
 // Private window message posted by the reader when it has queued input reports and the
 // dialog waits to be told.
 inline constexpr unsigned WM_RXQUEUED = 0x0409;
+// Private window message posted by a recording whose file could not be written; wParam
+// holds the recording's number, lParam the system's error.
+inline constexpr unsigned WM_RECORDFAILED = 0x0410;

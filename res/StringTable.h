@@ -62,4 +62,17 @@ inline constexpr std::array kStringTable{
     StringResource{IDS_COUNTERS, u"Since Start: %1 bytes received, %2 sent, %3 overruns"},
     StringResource{IDS_COUNTERS_TRACE,
                    u"Connection ended: %1 bytes received, %2 sent, %3 overruns since Start\r\n"},
+    StringResource{IDS_RX_RECORD, u"&Record to File..."},
+    StringResource{IDS_RX_STOP_RECORDING, u"Stop &Recording"},
+    StringResource{IDS_RECORD_FILE_FILTER, u"Hex text with times|*.txt|Raw bytes|*.bin||"},
+    // %1 is the file, %2 the system's reason.
+    StringResource{IDS_RECORD_CREATE_FAILED,
+                   u"Failed to record RX to \"%1\": the file cannot be created (%2). Nothing "
+                   u"is recorded."},
+    StringResource{IDS_RECORD_WRITE_FAILED,
+                   u"Recording RX to \"%1\" stopped: writing failed (%2). The file holds what "
+                   u"was received before; the connection goes on."},
+    StringResource{IDS_RECORD_NO_THREAD,
+                   u"Failed to record RX to \"%1\": the program cannot start the recording's "
+                   u"thread. Nothing is recorded."},
 };

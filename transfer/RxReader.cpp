@@ -119,6 +119,9 @@ ReportReadResult CRxReader::TakeWaiting(std::vector<DataReport>& batch, bool bMe
 // also goes out before its time once the queue is half full, so that the owner takes the
 // reports before the reader has to wait for room while the node fills behind it.
 void CRxReader::QueueBatch(const std::vector<DataReport>& batch, CNoticePacing& notice) {
+    if (m_notices.fnRead && !batch.empty()) {
+        m_notices.fnRead(batch);
+    }
     if (notice.IsOwed() && !m_queue.HasRoomFor(batch.size())) {
         Tell(notice, true);
     }

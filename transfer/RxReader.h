@@ -13,6 +13,7 @@ class COverrunWatch;
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The reader of a connection: a thread of its own reads the receive handle one input
@@ -31,6 +32,8 @@ public:
         std::function<void()> fnQueued;
         // The handle cannot be read any more: the bridge was unplugged.
         std::function<void()> fnGone;
+        // Optional: each wake-up's reports, just read, before they are queued.
+        std::function<void(std::span<const DataReport>)> fnRead = {};
     };
 
     // With a pause, the reader takes every report the node holds at each wake-up and then

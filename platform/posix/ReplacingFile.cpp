@@ -1,6 +1,7 @@
 #include "platform/ReplacingFile.h"
 
 #include "platform/FileNames.h"
+#include "platform/WholeWrite.h"
 
 #include <atomic>
 #include <cerrno>
@@ -51,18 +52,7 @@ CReplacingFile::~CReplacingFile() {
 }
 
 int CReplacingFile::Write(std::string_view data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t count = write(Fd(m_file), data.data() + done, data.size() - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return count < 0 ? errno : ENOSPC;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return 0;
+    return WriteWhole(m_file, data);
 }
 
 int CReplacingFile::Finish() {

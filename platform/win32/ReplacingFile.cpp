@@ -1,8 +1,9 @@
 #include "platform/ReplacingFile.h"
 
+#include "platform/WholeWrite.h"
+
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -59,21 +60,7 @@ CReplacingFile::~CReplacingFile() {
 }
 
 int CReplacingFile::Write(std::string_view data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        // A write of a piece at most a gigabyte, which a DWORD holds on every system.
-        const DWORD dwPiece =
-            static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
-        DWORD dwWritten = 0;
-        if (!::WriteFile(AsHandle(m_file), data.data() + done, dwPiece, &dwWritten, nullptr)) {
-            return LastError();
-        }
-        if (dwWritten == 0) {
-            return ERROR_DISK_FULL;
-        }
-        done += dwWritten;
-    }
-    return 0;
+    return WriteWhole(m_file, data);
 }
 
 int CReplacingFile::Finish() {

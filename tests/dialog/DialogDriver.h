@@ -74,7 +74,8 @@ public:
     std::vector<std::u16string> RxRows();
     int RxSelection();
     // Opens the RX list's context menu and chooses the item with this command identifier
-    // (ID_RX_COPY, ID_RX_COPY_ALL, ID_RX_SAVE_AS); returns once the command's handler has.
+    // (ID_RX_COPY, ID_RX_COPY_ALL, ID_RX_SAVE_AS, ID_RX_RECORD, ID_RX_STOP_RECORDING); throws
+    // when the menu has no such item; returns once the command's handler has.
     void ChooseRxMenuItem(int nCommand);
     // An item of a menu as it shows: its text up to a tab (after which a shortcut is
     // written), whether it can be chosen, and whether it has a check mark.

@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +123,94 @@ TEST_F(CBridgeTtyDataTest, ATerminalThatStopsReadingGetsTheBacklogAndTheDropsAre
     far.Write(vAfter);
     EXPECT_EQ(FirstDifference(vAfter, terminal.Read(vAfter.size())), -1);
 }
+
+// The processor time of process nPid so far, all its threads', in seconds.
+double ProcessCpuSeconds(int nPid) {
+    std::ifstream stat("/proc/" + std::to_string(nPid) + "/stat");
+    const std::string strStat((std::istreambuf_iterator<char>(stat)), {});
+    // After the name in parentheses: the state, then fields 4 to 13, then utime and stime.
+    std::istringstream fields(strStat.substr(strStat.rfind(')') + 2));
+    std::string strSkipped;
+    for (int nField = 3; nField <= 13; ++nField) {
+        fields >> strSkipped;
+    }
+    long nUserTicks = 0;
+    long nSystemTicks = 0;
+    fields >> nUserTicks >> nSystemTicks;
+    return static_cast<double>(nUserTicks + nSystemTicks) /
+           static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// bridge-tty's share of a core over the next second.
+double CoreShareOverASecond(int nPid) {
+    const auto start = std::chrono::steady_clock::now();
+    const double dCpuBefore = ProcessCpuSeconds(nPid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double dCpu = ProcessCpuSeconds(nPid) - dCpuBefore;
+    return dCpu / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Bytes wait for a terminal that does not read, or for none at all, some of them past the
+// backlog's bound or none: the loop sleeps meanwhile, and the bytes kept come in order once
+// a terminal reads. A loop that looks for drops to tell as often as it may tell them takes
+// a whole core for as long as any byte waits.
+struct WaitingCase {
+    const char* name;
+    bool bTerminalOpen; // a terminal has the link open all the while, and does not read
+    std::optional<std::size_t> nBacklogBytes; // --backlog, when given
+    std::size_t nTotal; // what the far end sends: more than the pseudo-terminal holds
+};
+
+void PrintTo(const WaitingCase& waitingCase, std::ostream* pOut) {
+    *pOut << waitingCase.name;
+}
+
+class CBridgeTtyWaitingTest : public CBridgeTtyTest,
+                              public testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(CBridgeTtyWaitingTest, TheLoopSleepsWhileBytesWaitForTheTerminal) {
+    const WaitingCase& c = GetParam();
+    const std::string strFar = AttachBridge();
+    std::vector<std::string> args;
+    if (c.nBacklogBytes) {
+        args = {"--backlog", std::to_string(*c.nBacklogBytes)};
+    }
+    StartTty(args);
+    CSerialEnd far(strFar);
+    ASSERT_TRUE(far.Valid());
+    std::optional<CSerialEnd> terminal;
+    if (c.bTerminalOpen) {
+        terminal.emplace(TtyLink());
+        ASSERT_TRUE(terminal->Valid());
+    }
+    const std::vector<std::uint8_t> vStream = StreamBytes(0, c.nTotal);
+    far.Write(vStream);
+    // The bridge hands on 31 bytes a millisecond: the terminal's buffer is full within a
+    // second and the rest wait, or are dropped; the share is low all the while.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (int nSecond = 0; nSecond < 2; ++nSecond) {
+        EXPECT_LT(CoreShareOverASecond(Tty().Pid()), 0.1) << "second " << nSecond;
+    }
+
+    if (!terminal) {
+        terminal.emplace(TtyLink());
+        ASSERT_TRUE(terminal->Valid());
+    }
+    const std::vector<std::uint8_t> vKept = terminal->Read(c.nTotal, std::chrono::seconds(2));
+    const std::uint64_t nDropped = LastDropCount(Tty());
+    EXPECT_EQ(vKept.size() + nDropped, c.nTotal) << Tty().Summary();
+    EXPECT_EQ(nDropped > 0, c.nBacklogBytes && *c.nBacklogBytes < c.nTotal) << Tty().Summary();
+    const std::vector<std::uint8_t> vPrefix(vStream.begin(),
+                                            vStream.begin() + static_cast<long>(vKept.size()));
+    EXPECT_EQ(FirstDifference(vPrefix, vKept), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, CBridgeTtyWaitingTest,
+    testing::Values(WaitingCase{"OpenAndUnreadWithinTheBacklog", true, std::nullopt, 25600},
+                    WaitingCase{"OpenAndUnreadPastTheBound", true, 4096, 40000},
+                    WaitingCase{"ClosedWithinTheBacklog", false, std::nullopt, 25600}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // bridge-tty's reader found the bridge's buffer full, or not: a stream at a real bridge's
 // rate, read all the while, and the same stream while bridge-tty is held stopped longer

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -36,7 +37,13 @@ const Bytes kOffers = {0xFF, 0xFB, 0x00, 0xFF, 0xFD, 0x00, 0xFF, 0xFD, 0x2C};
 // A client that reads the port's bytes as they stand on the wire, or not at all.
 class CWireClient {
 public:
-    explicit CWireClient(std::uint16_t nPort) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    // nReceiveBuffer: the socket's receive buffer, when given, so that the system does not
+    // grow it as the client reads.
+    explicit CWireClient(std::uint16_t nPort, int nReceiveBuffer = 0)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (nReceiveBuffer > 0) {
+            ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_RCVBUF, &nReceiveBuffer, sizeof nReceiveBuffer);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(nPort);
@@ -113,6 +120,19 @@ Bytes DataOf(const Bytes& vWire) {
     TelnetFiltered filtered;
     filter.Feed(vWire, filtered);
     return filtered.vData;
+}
+
+// The loop sends what waits while the client reads, until nothing is left; what came is
+// appended to vArrived.
+template <typename Client> void ReadTheRest(FeedRig& rig, Client& client, Bytes& vArrived) {
+    for (;;) {
+        EXPECT_TRUE(rig.feed.SendWaiting());
+        const Bytes vRead = client.Read(1 << 20, 100ms);
+        vArrived.insert(vArrived.end(), vRead.begin(), vRead.end());
+        if (vRead.empty() && !rig.feed.HasWaiting()) {
+            break;
+        }
+    }
 }
 
 struct AtOnceCase {
@@ -219,17 +239,64 @@ TEST(ClientFeedTest, WhatASlowClientDoesNotTakeWaitsInOrderBehindTheAnswers) {
     EXPECT_GE(rig.nNews.load(), 2);
 
     Bytes vArrived;
-    for (;;) {
-        EXPECT_TRUE(rig.feed.SendWaiting());
-        const Bytes vRead = client.Read(1 << 20, 100ms);
-        vArrived.insert(vArrived.end(), vRead.begin(), vRead.end());
-        if (vRead.empty() && !rig.feed.HasWaiting()) {
-            break;
-        }
-    }
+    ReadTheRest(rig, client, vArrived);
     EXPECT_GE(vArrived.size(), 100000U);
     EXPECT_EQ(vArrived.size() + rig.feed.Dropped(), nTotal);
     EXPECT_TRUE(std::equal(vArrived.begin(), vArrived.end(), vStream.begin()));
+}
+
+// Answer number nIndex of a run, nBytes long: the number first, then bytes that depend on
+// it, so that an answer lost, cut or moved shows.
+Bytes NumberedAnswer(std::uint32_t nIndex, std::size_t nBytes) {
+    Bytes vAnswer = StreamBytes(static_cast<std::uint64_t>(nIndex) * nBytes, nBytes);
+    for (std::size_t i = 0; i < sizeof nIndex; ++i) {
+        vAnswer[i] = static_cast<std::uint8_t>(nIndex >> (8 * i));
+    }
+    return vAnswer;
+}
+
+// A client that keeps reading a little while answers keep coming never has all its bytes
+// sent: those it took are forgotten all the same, so that the memory held for it stays
+// within the feed's bounds (a piece and the answers' 64 KiB), not the megabytes that went
+// through. The answers come whole and in order; those past their bound are left out whole.
+TEST(ClientFeedTest, AClientThatReadsALittleAtATimeKeepsTheMemoryBounded) {
+    FeedRig rig(CClientProtocol::EKind::Raw);
+    ASSERT_TRUE(rig.pServer);
+    CWireClient client(rig.Port(), 16 * 1024);
+    ASSERT_TRUE(rig.AcceptClient());
+    constexpr std::size_t kAnswerBytes = 512;
+    constexpr std::uint32_t kAnswers = 20000;
+    Bytes vArrived;
+    std::size_t nMostHeld = 0;
+    for (std::uint32_t nIndex = 0; nIndex < kAnswers; ++nIndex) {
+        rig.feed.Append(NumberedAnswer(nIndex, kAnswerBytes));
+        ASSERT_TRUE(rig.feed.SendWaiting());
+        nMostHeld = std::max(nMostHeld, rig.feed.HeldBytes());
+        const Bytes vRead = client.Read(kAnswerBytes / 2);
+        ASSERT_EQ(vRead.size(), kAnswerBytes / 2);
+        vArrived.insert(vArrived.end(), vRead.begin(), vRead.end());
+    }
+    const std::size_t nReadAlong = vArrived.size();
+    ReadTheRest(rig, client, vArrived);
+    EXPECT_LE(nMostHeld, 256U * 1024) << "after " << nReadAlong << " bytes read";
+
+    ASSERT_EQ(vArrived.size() % kAnswerBytes, 0U);
+    std::size_t nAnswers = 0;
+    std::int64_t nLast = -1;
+    for (std::size_t nAt = 0; nAt < vArrived.size(); nAt += kAnswerBytes, ++nAnswers) {
+        std::uint32_t nIndex = 0;
+        for (std::size_t i = 0; i < sizeof nIndex; ++i) {
+            nIndex |= static_cast<std::uint32_t>(vArrived[nAt + i]) << (8 * i);
+        }
+        ASSERT_GT(static_cast<std::int64_t>(nIndex), nLast) << "at " << nAt;
+        ASSERT_LT(nIndex, kAnswers) << "at " << nAt;
+        const Bytes vExpected = NumberedAnswer(nIndex, kAnswerBytes);
+        ASSERT_TRUE(std::equal(vExpected.begin(), vExpected.end(), vArrived.begin() + nAt))
+            << "at " << nAt;
+        nLast = nIndex;
+    }
+    // The client fell behind for good: answers waited at their bound all along.
+    EXPECT_LT(nAnswers, kAnswers);
 }
 
 // A delivery that finds the client gone tells the loop, which drops it; until then, and

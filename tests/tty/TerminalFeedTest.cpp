@@ -1,6 +1,6 @@
 // The bridge's bytes on their way into bridge-tty's pseudo-terminal: at once while the
-// terminal takes them, in order through the backlog while it does not, and the bytes past
-// the backlog's bound counted.
+// terminal takes them, in order through the backlog while it does not, the bytes past the
+// backlog's bound counted, and the loop told only of what it has to act on.
 
 #include "tools/bridge-tty/TerminalFeed.h"
 #include "tests/support/ByteStream.h"
@@ -45,35 +45,44 @@ TEST(TerminalFeedTest, BytesReachAReadingTerminalAtOnce) {
     ASSERT_TRUE(pPty);
     CSerialEnd terminal(pPty->TerminalPath());
     ASSERT_TRUE(terminal.Valid());
-    int nBacklogged = 0;
-    CTerminalFeed feed(*pPty, 4096, [&] { ++nBacklogged; });
+    int nNews = 0;
+    CTerminalFeed feed(*pPty, 4096, [&] { ++nNews; });
     for (const std::vector<std::uint8_t>& vBytes :
          {std::vector<std::uint8_t>{0x41}, StreamBytes(0, 31), StreamBytes(31, 1000)}) {
         feed.Deliver(vBytes);
         EXPECT_FALSE(feed.HasBacklog());
         EXPECT_EQ(terminal.Read(vBytes.size()), vBytes);
     }
-    EXPECT_EQ(nBacklogged, 0);
+    EXPECT_EQ(nNews, 0);
     EXPECT_EQ(feed.Dropped(), 0U);
 }
 
-// A terminal that does not read: the backlog takes what it does not, the loop hears once,
-// later bytes wait behind the first, and those past the bound are dropped and counted.
+// A terminal that does not read: the backlog takes what it does not, the loop hears when
+// bytes start to wait and of each delivery that dropped some, later bytes wait behind the
+// first without a word, and those past the bound are dropped and counted.
 TEST(TerminalFeedTest, WhatTheTerminalDoesNotTakeWaitsInOrderUpToTheBound) {
     const std::unique_ptr<CSerialPty> pPty = OpenPty();
     ASSERT_TRUE(pPty);
     CSerialEnd terminal(pPty->TerminalPath());
     ASSERT_TRUE(terminal.Valid());
-    int nBacklogged = 0;
-    CTerminalFeed feed(*pPty, 20000, [&] { ++nBacklogged; });
+    int nNews = 0;
+    CTerminalFeed feed(*pPty, 20000, [&] { ++nNews; });
     // Far more than the pseudo-terminal's buffer and the backlog hold.
     const std::size_t nTotal = 31 * 10000;
     const std::vector<std::uint8_t> vStream = StreamBytes(0, nTotal);
+    int nWaitingStarts = 0;
+    int nDroppingDeliveries = 0;
     for (std::size_t nAt = 0; nAt < nTotal; nAt += 31) {
+        const bool bWaited = feed.HasBacklog();
+        const std::uint64_t nDroppedBefore = feed.Dropped();
         feed.Deliver(std::span(vStream).subspan(nAt, 31));
+        nWaitingStarts += !bWaited && feed.HasBacklog() ? 1 : 0;
+        nDroppingDeliveries += feed.Dropped() > nDroppedBefore ? 1 : 0;
     }
     EXPECT_TRUE(feed.HasBacklog());
-    EXPECT_EQ(nBacklogged, 1);
+    EXPECT_EQ(nWaitingStarts, 1);
+    EXPECT_GT(nDroppingDeliveries, 0);
+    EXPECT_EQ(nNews, nWaitingStarts + nDroppingDeliveries);
     EXPECT_GT(feed.Dropped(), 0U);
 
     const std::vector<std::uint8_t> vKept = ReadAll(terminal, feed);
@@ -81,13 +90,16 @@ TEST(TerminalFeedTest, WhatTheTerminalDoesNotTakeWaitsInOrderUpToTheBound) {
     EXPECT_EQ(vKept.size() + feed.Dropped(), nTotal);
     EXPECT_TRUE(std::equal(vKept.begin(), vKept.end(), vStream.begin()));
 
-    // Room again: bytes go at once, and a new backlog is told again.
+    // Room again: bytes go at once without a word, and a new backlog is told again.
+    const int nNewsBefore = nNews;
     feed.Deliver(StreamBytes(7, 100));
     EXPECT_EQ(terminal.Read(100), StreamBytes(7, 100));
-    for (std::size_t nAt = 0; nAt < nTotal; nAt += 31) {
+    EXPECT_EQ(nNews, nNewsBefore);
+    for (std::size_t nAt = 0; nAt < 31 * 1000 && !feed.HasBacklog(); nAt += 31) {
         feed.Deliver(std::span(vStream).subspan(nAt, 31));
     }
-    EXPECT_EQ(nBacklogged, 2);
+    EXPECT_TRUE(feed.HasBacklog());
+    EXPECT_EQ(nNews, nNewsBefore + 1);
 }
 
 // One thread delivers while another writes the backlog and the terminal reads at its own
@@ -97,8 +109,8 @@ TEST(TerminalFeedTest, DeliveriesAndTheLoopsWritesKeepTheOrder) {
     ASSERT_TRUE(pPty);
     CSerialEnd terminal(pPty->TerminalPath());
     ASSERT_TRUE(terminal.Valid());
-    std::atomic<int> nBacklogged{0};
-    CTerminalFeed feed(*pPty, 1 << 20, [&] { ++nBacklogged; });
+    std::atomic<int> nNews{0};
+    CTerminalFeed feed(*pPty, 1 << 20, [&] { ++nNews; });
     const std::size_t nTotal = 31 * 20000;
     const std::vector<std::uint8_t> vStream = StreamBytes(0, nTotal);
     const std::vector<std::uint8_t> vArrived = DeliverWhileDraining(
@@ -108,7 +120,7 @@ TEST(TerminalFeedTest, DeliveriesAndTheLoopsWritesKeepTheOrder) {
     EXPECT_EQ(vArrived.size(), nTotal);
     EXPECT_TRUE(vArrived == vStream);
     EXPECT_EQ(feed.Dropped(), 0U);
-    EXPECT_GT(nBacklogged.load(), 0);
+    EXPECT_GT(nNews.load(), 0);
 }
 
 } // namespace

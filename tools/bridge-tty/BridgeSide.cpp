@@ -92,12 +92,12 @@ void CBridgeSide::TakeReaderNews() {
     }
 }
 
-int CBridgeSide::RoundTimeout(bool bWatchDrops) const {
+int CBridgeSide::RoundTimeout() const {
     std::optional<Clock::time_point> due;
     if (m_bGone) {
         due = m_nextAttempt;
     }
-    if (bWatchDrops || m_hooks.fnDropped() != m_nDroppedTold) {
+    if (m_hooks.fnDropped() != m_nDroppedTold) {
         due = due ? std::min(*due, m_nextDropLine) : m_nextDropLine;
     }
     if (!due) {

@@ -30,7 +30,8 @@ public:
         std::function<void(std::span<const std::uint8_t>)> fnDeliver;
         // One round of the owner's loop, while a write to the bridge waits.
         std::function<void()> fnRound;
-        // The bytes for the port dropped since the start, told as `dropped N`.
+        // The bytes for the port dropped since the start, told as `dropped N`; whatever
+        // drops them wakes the owner's loop, which never looks for them unasked.
         std::function<std::uint64_t()> fnDropped;
         // Sends the settings in force to the bridge open again; false when it refuses them.
         std::function<bool()> fnConfigureAgain;
@@ -66,8 +67,9 @@ public:
     void CancelWrite() { m_sender.Cancel(); }
     // What the reader said since the last round: overruns, and the bridge gone.
     void TakeReaderNews();
-    // bWatchDrops: the port's drops may grow without a word to the owner's thread.
-    int RoundTimeout(bool bWatchDrops) const;
+    // How long the owner's loop may wait for news, in milliseconds (-1: for ever): until the
+    // next attempt while the bridge is gone, and until drops not yet told may be.
+    int RoundTimeout() const;
     void TellDrops(bool bNow);
 
 private:

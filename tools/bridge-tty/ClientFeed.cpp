@@ -80,6 +80,14 @@ bool CClientFeed::IsClientGone() const {
 
 void CClientFeed::Append(std::span<const std::uint8_t> bytes) {
     const std::lock_guard lock(m_mutex);
+    // A client that keeps reading a little while answers keep coming never has them all
+    // sent, so that the vector is never emptied: the bytes it took go once they are a
+    // piece's worth, a move of the unsent ones each time as many have been sent.
+    if (m_nToClientSent >= kClientPieceBytes) {
+        m_vToClient.erase(m_vToClient.begin(),
+                          m_vToClient.begin() + static_cast<std::ptrdiff_t>(m_nToClientSent));
+        m_nToClientSent = 0;
+    }
     if (m_vToClient.size() - m_nToClientSent + bytes.size() <=
         2 * kClientPieceBytes + kMaxAnswerBytes) {
         m_vToClient.insert(m_vToClient.end(), bytes.begin(), bytes.end());
@@ -104,6 +112,11 @@ void CClientFeed::Purge() {
 std::uint64_t CClientFeed::Dropped() const {
     const std::lock_guard lock(m_mutex);
     return m_nDropped;
+}
+
+std::size_t CClientFeed::HeldBytes() const {
+    const std::lock_guard lock(m_mutex);
+    return m_vToClient.capacity();
 }
 
 bool CClientFeed::IsWaiting() const {

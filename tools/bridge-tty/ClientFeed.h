@@ -59,6 +59,9 @@ public:
     void Purge();
     // Any thread: the bridge's bytes dropped since the feed was made.
     std::uint64_t Dropped() const;
+    // Any thread: the memory that bytes for the client take beside the backlog, sent ones
+    // not yet forgotten included; it has a bound, however the client reads.
+    std::size_t HeldBytes() const;
 
 private:
     // With m_mutex held.

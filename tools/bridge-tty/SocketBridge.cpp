@@ -48,8 +48,7 @@ void CSocketBridge::Stop() {
 void CSocketBridge::Round(bool bReadClient) {
     // Only this thread changes the client: it needs no lock to ask whether there is one.
     const bool bToClient = m_server.HasClient() && m_feed.HasWaiting();
-    const TcpReadiness ready =
-        m_server.Wait(m_wake, bReadClient, bToClient, m_side.RoundTimeout(false));
+    const TcpReadiness ready = m_server.Wait(m_wake, bReadClient, bToClient, m_side.RoundTimeout());
     if (ready.bWoken) {
         m_wake.Reset();
     }

@@ -3,11 +3,14 @@
 #include "tools/bridge-tty/SerialPty.h"
 
 CTerminalFeed::CTerminalFeed(CSerialPty& pty, std::size_t nBacklogBytes,
-                             std::function<void()> fnBacklogged)
-    : m_pty(pty), m_fnBacklogged(std::move(fnBacklogged)), m_backlog(nBacklogBytes) {}
+                             std::function<void()> fnNews)
+    : m_pty(pty), m_fnNews(std::move(fnNews)), m_backlog(nBacklogBytes) {}
 
+// The loop hears only of what it has to act on, so that it sleeps while bytes wait for a
+// terminal that does not read: bytes that went at once, and bytes that wait behind others
+// it already watches, need no word.
 void CTerminalFeed::Deliver(std::span<const std::uint8_t> bytes) {
-    bool bStartedWaiting = false;
+    bool bNews = false;
     {
         const std::lock_guard lock(m_mutex);
         std::size_t nWritten = 0;
@@ -15,12 +18,14 @@ void CTerminalFeed::Deliver(std::span<const std::uint8_t> bytes) {
             nWritten = m_pty.Write(bytes);
         }
         if (nWritten < bytes.size()) {
-            bStartedWaiting = m_backlog.IsEmpty();
-            m_nDropped += m_backlog.Append(bytes.subspan(nWritten));
+            const bool bStartedWaiting = m_backlog.IsEmpty();
+            const std::size_t nDropped = m_backlog.Append(bytes.subspan(nWritten));
+            m_nDropped += nDropped;
+            bNews = bStartedWaiting || nDropped > 0;
         }
     }
-    if (bStartedWaiting) {
-        m_fnBacklogged();
+    if (bNews) {
+        m_fnNews();
     }
 }
 

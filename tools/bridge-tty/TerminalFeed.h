@@ -17,9 +17,10 @@ class CSerialPty;
 // bound are dropped and counted, so that the bridge's reader never waits for the terminal.
 class CTerminalFeed {
 public:
-    // fnBacklogged: bytes have started to wait, so the loop is to watch for room; called on
-    // the thread that delivered them.
-    CTerminalFeed(CSerialPty& pty, std::size_t nBacklogBytes, std::function<void()> fnBacklogged);
+    // fnNews: the loop has something to do that it may not know of, bytes that started to
+    // wait (it then watches for room) or bytes dropped (it tells them); called on the thread
+    // that delivered them.
+    CTerminalFeed(CSerialPty& pty, std::size_t nBacklogBytes, std::function<void()> fnNews);
     CTerminalFeed(const CTerminalFeed&) = delete;
     CTerminalFeed& operator=(const CTerminalFeed&) = delete;
 
@@ -33,7 +34,7 @@ public:
 
 private:
     CSerialPty& m_pty;
-    const std::function<void()> m_fnBacklogged;
+    const std::function<void()> m_fnNews;
     // Held for each write to the terminal, so that the backlog's bytes go before newer ones.
     mutable std::mutex m_mutex;
     CByteBacklog m_backlog;

@@ -50,9 +50,9 @@ void CTtyBridge::Round(bool bReadTerminal) {
         {m_pty.MasterFd(),
          static_cast<short>((bReadTerminal ? POLLIN : 0) | (bToTerminal ? POLLOUT : 0)), 0},
     }};
-    // The reader drops bytes without a word to this thread, only while bytes wait for the
-    // terminal: meanwhile their count is looked at as often as it may be told.
-    ::poll(fds.data(), fds.size(), m_side.RoundTimeout(m_feed.HasBacklog()));
+    // The feed wakes this thread when bytes start to wait and when it drops some, so that
+    // a terminal that does not read leaves it asleep.
+    ::poll(fds.data(), fds.size(), m_side.RoundTimeout());
     if ((fds[1].revents & POLLIN) != 0) {
         m_bStopping = true;
         m_side.CancelWrite();

@@ -83,6 +83,10 @@ int MenuTextId(int nCommand) {
         return IDS_RX_COPY_ALL;
     case ID_RX_SAVE_AS:
         return IDS_RX_SAVE_AS;
+    case ID_RX_RECORD:
+        return IDS_RX_RECORD;
+    case ID_RX_STOP_RECORDING:
+        return IDS_RX_STOP_RECORDING;
     default:
         throw std::invalid_argument("no RX list command " + std::to_string(nCommand));
     }
