@@ -1,4 +1,5 @@
 #include "tests/dorvel/ReportIo.h"
+#include "tests/support/ReportOf.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,10 +11,7 @@
 #include <unistd.h>
 
 OutputReport MakeOutputReport(std::span<const std::uint8_t> payload) {
-    OutputReport report{};
-    report[1] = static_cast<std::uint8_t>(payload.size());
-    std::ranges::copy(payload.first(std::min<std::size_t>(payload.size(), 31)), report.begin() + 2);
-    return report;
+    return ReportOf({payload.begin(), payload.end()});
 }
 
 std::vector<OutputReport> SplitIntoOutputReports(std::span<const std::uint8_t> bytes) {

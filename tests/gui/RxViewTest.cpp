@@ -2,6 +2,9 @@
 #include "platform/DataReport.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/RxListText.h"
+#include "tests/support/ByteSequence.h"
+#include "tests/support/HexTokens.h"
+#include "tests/support/ReportOf.h"
 
 #include <QAccessible>
 #include <QWidget>
@@ -12,22 +15,15 @@
 
 namespace {
 
-std::u16string Tokens(int count, int first = 0) {
-    std::u16string text;
-    for (int i = 0; i < count; ++i) {
-        char token[4];
-        std::snprintf(token, sizeof token, "%02X ", (first + i) & 0xFF);
-        text.append(token, token + 3);
-    }
-    return text;
+std::u16string Tokens(std::size_t count, std::uint8_t first = 0) {
+    return HexTokensOf(ByteSequence(count, first));
 }
 
-DataReport Report(int length, int first = 0) {
-    DataReport report{};
-    report[1] = static_cast<std::uint8_t>(length);
-    for (int i = 0; i < 31; ++i) {
-        report[static_cast<std::size_t>(2 + i)] = static_cast<std::uint8_t>(first + i);
-    }
+// All 31 payload bytes first, first + 1, ..., whatever the length says: the bytes past it
+// must not show.
+DataReport Report(std::uint8_t length, std::uint8_t first = 0) {
+    DataReport report = ReportOf(ByteSequence(kMaxPayload, first));
+    report[1] = length;
     return report;
 }
 

@@ -1,6 +1,7 @@
 #include "app/TavrinDlg.h"
 #include "tests/gui/PtyBridgeTest.h"
 #include "tests/gui/RxListText.h"
+#include "tests/support/HexTokens.h"
 #include "tests/support/PtyEnd.h"
 #include "tests/support/RandomBytes.h"
 #include "tests/support/TypedTxText.h"
@@ -142,12 +143,9 @@ TEST_F(TransmitTest, TracesFullReportsOnly) {
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules("tavrin.trace.debug=false");
     QStringList expected;
-    for (int report = 0; report < 2; ++report) {
-        QString line;
-        for (int i = 0; i < 31; ++i) {
-            line += QString::asprintf("%02X ", bytes[static_cast<std::size_t>(report * 31 + i)]);
-        }
-        expected << line;
+    for (std::size_t nFirst : {0, 31}) {
+        expected << QString::fromStdU16String(
+            HexTokensOf({bytes.begin() + nFirst, bytes.begin() + nFirst + 31}));
     }
     expected << "Connection ended: 0 bytes received, 67 sent, 0 overruns since Start";
     EXPECT_EQ(g_trace, expected);

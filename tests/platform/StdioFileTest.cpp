@@ -1,8 +1,9 @@
 #include "platform/StdioFile.h"
-#include "tests/platform/ScratchFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -49,8 +50,8 @@ const TextCase kTextCases[] = {
 class StdioFileTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(StdioFileTest, ReadsLinesInTextMode) {
-    const CScratchFolder folder;
-    const std::filesystem::path path = folder.Path() / "tx.txt";
+    const CTempDir folder;
+    const std::filesystem::path path = std::filesystem::path(folder.Path()) / "tx.txt";
     std::ofstream(path, std::ios::binary) << GetParam().bytes;
     EXPECT_EQ(ReadLines(path), GetParam().lines);
 }
@@ -59,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, StdioFileTest, testing::ValuesIn(kTextCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(StdioFileLongTest, ALineLongerThanTheReadBufferStaysWhole) {
-    const CScratchFolder folder;
-    const std::filesystem::path path = folder.Path() / "long.txt";
+    const CTempDir folder;
+    const std::filesystem::path path = std::filesystem::path(folder.Path()) / "long.txt";
     const std::string longLine(3 * 65536 + 17, 'A');
     std::ofstream(path, std::ios::binary) << longLine << "\r\nB";
     const auto lines = ReadLines(path);
@@ -70,8 +71,9 @@ TEST(StdioFileLongTest, ALineLongerThanTheReadBufferStaysWhole) {
 }
 
 TEST(StdioFileOpenTest, RefusesAFolderAndAMissingFile) {
-    const CScratchFolder folder;
-    for (const std::filesystem::path& path : {folder.Path(), folder.Path() / "missing.txt"}) {
+    const CTempDir folder;
+    const std::filesystem::path base = folder.Path();
+    for (const std::filesystem::path& path : {base, base / "missing.txt"}) {
         CStdioFile file;
         EXPECT_FALSE(file.Open(path.u16string())) << path;
     }

@@ -1,6 +1,7 @@
 #include "transfer/HexText.h"
 
-#include "tests/pure/ReportBuilder.h"
+#include "tests/support/ByteSequence.h"
+#include "tests/support/ReportOf.h"
 
 #include <gtest/gtest.h>
 

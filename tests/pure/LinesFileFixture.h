@@ -2,7 +2,7 @@
 
 #include "platform/LinesFile.h"
 #include "platform/rxlist/LineStore.h"
-#include "tests/platform/ScratchFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
     }
 
     // The folder's name, which the tests add "/name" to.
-    std::string Folder() const { return m_folder.Path().string(); }
+    const std::string& Folder() const { return m_folder.Path(); }
 
     LinesFileResult Save(const std::string& path, LinesFileFormat format) {
         return SaveLinesFile(m_store.Snapshot(), U16(path), format, m_linesDone,
@@ -59,7 +59,7 @@ protected:
     }
 
     CLineStore m_store;
-    CScratchFolder m_folder;
+    CTempDir m_folder;
     std::atomic<std::size_t> m_linesDone{0};
     std::stop_source m_stop;
 };

@@ -1,6 +1,8 @@
 #include "transfer/RxFormat.h"
 
-#include "tests/pure/ReportBuilder.h"
+#include "tests/support/ByteSequence.h"
+#include "tests/support/HexTokens.h"
+#include "tests/support/ReportOf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "transfer/RxQueue.h"
 
+#include "tests/support/ReportOf.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,12 +19,8 @@ using Push = CRxQueue::PushResult;
 
 // A report that carries its number in its payload, to check order and completeness.
 DataReport NumberedReport(std::uint32_t n) {
-    DataReport report{};
-    report[1] = 4;
-    for (int i = 0; i < 4; ++i) {
-        report[2 + i] = static_cast<std::uint8_t>(n >> (8 * i));
-    }
-    return report;
+    return ReportOf({static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                     static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)});
 }
 
 std::uint32_t NumberOf(const DataReport& report) {

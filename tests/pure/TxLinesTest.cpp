@@ -1,5 +1,8 @@
 #include "transfer/TxLines.h"
 
+#include "tests/support/ByteSequence.h"
+#include "tests/support/HexTokens.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,25 +11,9 @@
 
 namespace {
 
-// count tokens "00", "01", ... each followed by its space; "\r\n" after every 16th.
-std::u16string LaidOut(std::size_t count) {
-    static constexpr char16_t digits[] = u"0123456789ABCDEF";
-    std::u16string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        text += {digits[(i >> 4) & 0x0F], digits[i & 0x0F], u' '};
-        if (i % 16 == 15) {
-            text += u"\r\n";
-        }
-    }
-    return text;
-}
-
-// count tokens "00", "01", ... on one line, separated by a space.
+// count tokens "00", "01", ... on one line, each followed by a space.
 std::u16string OneLine(std::size_t count) {
-    std::u16string line = LaidOut(count);
-    std::erase(line, u'\r');
-    std::erase(line, u'\n');
-    return line;
+    return HexTokensOf(ByteSequence(count, 0));
 }
 
 // count lines, one token each.
@@ -53,15 +40,32 @@ const LinesCase kLinesCases[] = {
     {"NoLines", {}, u""},
     {"EmptyLine", {u""}, u""},
     {"TokensOfTwoLinesJoin", {u"01 02", u"03"}, u"01 02 03 "},
-    {"SixteenTokensEndWithLineBreak", {OneLine(16)}, LaidOut(16)},
-    {"SeventeenthTokenOnSecondLine", {OneLine(17)}, LaidOut(17)},
-    {"FortyTokensOnOneLine", {OneLine(40)}, LaidOut(40)},
-    {"FortyLinesOfOneToken", OneTokenALine(40), LaidOut(40)},
-    {"CountRunsAcrossLines", {OneLine(10), u"0A 0B 0C 0D 0E 0F 10 11"}, LaidOut(18)},
+    {"SixteenTokensEndWithLineBreak",
+     {OneLine(16)},
+     u"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \r\n"},
+    {"SeventeenthTokenOnSecondLine",
+     {OneLine(17)},
+     u"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \r\n"
+     u"10 "},
+    {"FortyTokensOnOneLine",
+     {OneLine(40)},
+     u"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \r\n"
+     u"10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F \r\n"
+     u"20 21 22 23 24 25 26 27 "},
+    {"FortyLinesOfOneToken", OneTokenALine(40),
+     u"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \r\n"
+     u"10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F \r\n"
+     u"20 21 22 23 24 25 26 27 "},
+    {"CountRunsAcrossLines",
+     {OneLine(10), u"0A 0B 0C 0D 0E 0F 10 11"},
+     u"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \r\n"
+     u"10 11 "},
     {"LowerCaseUpperCased", {u"0x1f ab"}, u"0X1F AB "},
     {"EmptyLinesContributeNothing", {u"", u"01 02", u"", u"", u"03", u""}, u"01 02 03 "},
     {"WhitespaceLineIsOneEmptyToken", {u" \t "}, u" "},
-    {"TabLineIsTheSixteenthToken", {OneLine(15), u"\t"}, LaidOut(15) + u" \r\n"},
+    {"TabLineIsTheSixteenthToken",
+     {OneLine(15), u"\t"},
+     u"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E  \r\n"},
     {"WhitespaceAroundAndBetweenTokens", {u"\t 01  \t02\u00A0 \u3000"}, u"01 02 "},
     {"CarriageReturnStaysInsideToken", {u"01 02\r03\r"}, u"01 02\r03 "},
     {"ByteOrderMarkStaysInFront", {u"\u00EF\u00BB\u00BF01 02"}, u"\u00EF\u00BB\u00BF01 02 "},

@@ -2,8 +2,9 @@
 
 #include "app/TavrinDlg.h"
 #include "tests/gui/RxListText.h"
+#include "tests/support/HexTokens.h"
 
-#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -46,12 +47,11 @@ bool CRxListChecker::CheckWhole(std::uint64_t nBytes) {
 }
 
 bool CRxListChecker::CheckLine(int nIndex, std::uint64_t nFirst, std::uint64_t nCount) {
-    std::u16string expected;
+    std::vector<std::uint8_t> bytes;
     for (std::uint64_t i = nFirst; i < nFirst + nCount; ++i) {
-        char token[4];
-        std::snprintf(token, sizeof token, "%02X ", m_source(i));
-        expected.append(token, token + 3);
+        bytes.push_back(m_source(i));
     }
+    const std::u16string expected = HexTokensOf(bytes);
     std::u16string shown;
     RxList(m_dlg).GetText(nIndex, shown);
     if (shown == expected) {

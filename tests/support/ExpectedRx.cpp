@@ -1,18 +1,20 @@
 #include "tests/support/ExpectedRx.h"
 
-#include <cstdio>
+#include "tests/support/HexTokens.h"
+
+#include <algorithm>
 
 std::vector<std::u16string> ExpectedRxLines(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::u16string> lines{u""};
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char token[4];
-        std::snprintf(token, sizeof token, "%02X ", bytes[i]);
-        lines.back().append(token, token + 3);
-        if (lines.back().size() == 96) {
-            lines.emplace_back();
+    constexpr std::size_t kLineBytes = 32;
+    std::vector<std::u16string> lines;
+    for (std::size_t nFirst = 0;; nFirst += kLineBytes) {
+        const std::size_t nEnd = std::min(nFirst + kLineBytes, bytes.size());
+        const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(nFirst);
+        lines.push_back(HexTokensOf({first, bytes.begin() + static_cast<std::ptrdiff_t>(nEnd)}));
+        if (nEnd - nFirst < kLineBytes) {
+            return lines;
         }
     }
-    return lines;
 }
 
 std::string ExpectedRxText(const std::vector<std::uint8_t>& bytes) {

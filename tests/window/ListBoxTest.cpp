@@ -4,12 +4,13 @@
 #include "platform/Messages.h"
 #include "platform/StringTable.h"
 #include "platform/win32/ListBoxRows.h"
+#include "tests/support/ByteSequence.h"
+#include "tests/support/HexTokens.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,12 @@ constexpr int kManyLines = 10'000'000;
 
 // Line i of a long capture: 32 bytes, the first four i's, then 0x20 to 0x3B.
 std::u16string CaptureLine(int i) {
-    std::u16string line;
-    for (int b = 0; b < 32; ++b) {
-        const unsigned value = b < 4 ? (static_cast<unsigned>(i) >> (8 * b)) & 0xFF : 0x20 + b - 4;
-        char token[4];
-        std::snprintf(token, sizeof token, "%02X ", value);
-        line.append(token, token + 3);
+    std::vector<std::uint8_t> bytes = ByteSequence(32, 0x20 - 4);
+    for (int b = 0; b < 4; ++b) {
+        bytes[static_cast<std::size_t>(b)] =
+            static_cast<std::uint8_t>(static_cast<unsigned>(i) >> (8 * b));
     }
-    return line;
+    return HexTokensOf(bytes);
 }
 
 // What the list box shows, printed into a bitmap of its client area.

@@ -7,6 +7,8 @@
 #include "platform/Module.h"
 #include "platform/ReportIo.h"
 #include "tests/platform/win32/MessagePipe.h"
+#include "tests/support/ByteSequence.h"
+#include "tests/support/ReportOf.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,7 @@ TEST_F(InputBuffersTest, TheConnectionRaisesItsReceiveHandleOnly) {
 TEST(InputBuffersOnPipeTest, APipeRefusesSilentlyAndStillCarriesReports) {
     CMessagePipe pipe(HandleMode::Overlapped);
     EXPECT_FALSE(RaiseInputBuffers(pipe.Handle()));
-    const DataReport sent = NumberedReport(0x20);
+    const DataReport sent = ReportOf(ByteSequence(kMaxPayload, 0x20));
     ASSERT_TRUE(pipe.Send(AsMessage(sent)));
     CWakeEvent wake;
     DataReport report{};

@@ -2,6 +2,8 @@
 // is on Windows, opened for overlapped I/O or not: every report in order, a Stop that ends
 // a blocked read, and the notice of a bridge that is gone.
 #include "tests/platform/win32/MessagePipe.h"
+#include "tests/support/ByteSequence.h"
+#include "tests/support/ReportOf.h"
 #include "transfer/RxReader.h"
 
 #include <gtest/gtest.h>
@@ -88,15 +90,16 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_reader.Start(m_pipe.Handle(), m_owner.Notices())); }
     void Send(std::uint8_t first, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
-            ASSERT_TRUE(
-                m_pipe.Send(AsMessage(NumberedReport(static_cast<std::uint8_t>(first + i)))));
+            ASSERT_TRUE(m_pipe.Send(AsMessage(
+                ReportOf(ByteSequence(kMaxPayload, static_cast<std::uint8_t>(first + i))))));
         }
     }
     static void ExpectReports(const std::vector<DataReport>& taken, std::uint8_t first,
                               std::size_t count) {
         ASSERT_EQ(taken.size(), count);
         for (std::size_t i = 0; i < count; ++i) {
-            EXPECT_EQ(taken[i], NumberedReport(static_cast<std::uint8_t>(first + i)))
+            EXPECT_EQ(taken[i],
+                      ReportOf(ByteSequence(kMaxPayload, static_cast<std::uint8_t>(first + i))))
                 << "report " << i;
         }
     }

@@ -2,6 +2,8 @@
 // opened for overlapped I/O or not: a text's reports written whole and in order, and a
 // Cancel from the owner's wait or an unplug that ends a write the far end does not take.
 #include "tests/platform/win32/MessagePipe.h"
+#include "tests/support/ByteSequence.h"
+#include "tests/support/ReportOf.h"
 #include "transfer/TxSender.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ CTxSender::SendHooks GoOn() {
 std::vector<DataReport> Reports(std::size_t count) {
     std::vector<DataReport> reports;
     for (std::size_t i = 0; i < count; ++i) {
-        reports.push_back(NumberedReport(static_cast<std::uint8_t>(i), 1 + i % 31));
+        reports.push_back(ReportOf(ByteSequence(1 + i % 31, static_cast<std::uint8_t>(i))));
     }
     return reports;
 }

@@ -1,6 +1,7 @@
 #include "tests/dorvel/win32/PipeReports.h"
 
 #include "platform/win32/UniqueHandle.h"
+#include "tests/support/ReportOf.h"
 
 #include <algorithm>
 
@@ -55,10 +56,7 @@ DWORD WriteReport(void* hHandle, std::span<const std::uint8_t> report,
 }
 
 std::array<std::uint8_t, 33> OutputReport(std::span<const std::uint8_t> payload) {
-    std::array<std::uint8_t, 33> report{};
-    report[1] = static_cast<std::uint8_t>(payload.size());
-    std::copy_n(payload.begin(), std::min<std::size_t>(payload.size(), 31), report.begin() + 2);
-    return report;
+    return ReportOf({payload.begin(), payload.end()});
 }
 
 std::array<std::uint8_t, 33> OutputReport(std::string_view text) {

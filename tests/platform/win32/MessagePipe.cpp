@@ -61,15 +61,6 @@ std::optional<std::vector<std::uint8_t>> CMessagePipe::Receive(DWORD dwTimeoutMs
     return message;
 }
 
-DataReport NumberedReport(std::uint8_t first, std::uint8_t n) {
-    DataReport report{};
-    report[1] = n;
-    for (std::size_t i = 0; i < n; ++i) {
-        report[2 + i] = static_cast<std::uint8_t>(first + i);
-    }
-    return report;
-}
-
 std::vector<std::uint8_t> AsMessage(const DataReport& report) {
     return {report.begin(), report.end()};
 }

@@ -33,6 +33,5 @@ private:
     CUniqueHandle m_hClient;
 };
 
-// A report with the payload length n and the bytes first, first + 1, ...
-DataReport NumberedReport(std::uint8_t first, std::uint8_t n = 31);
+// The report as the pipe's message: all its bytes, the report identifier first.
 std::vector<std::uint8_t> AsMessage(const DataReport& report);
