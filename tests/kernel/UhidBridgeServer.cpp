@@ -3,7 +3,8 @@
 // a line of words a request and a line an answer: "ok ..." or "fail WHY". A client's
 // bridges are numbered from 0 in the order of plugging, and unplugged when it leaves.
 //
-//   plug                   a new uhid bridge; "ok INDEX SERIAL"
+//   plug [SERIAL]          a new uhid bridge, with that serial number (the same bridge
+//                          plugged in again) or one of its own; "ok INDEX SERIAL"
 //   uart INDEX HEX         the bytes received on its UART, sent on as input reports
 //   outputs INDEX N MS     waits up to MS ms for N output reports; "ok HEX..." with all of
 //                          them, each as the device got it
@@ -40,7 +41,9 @@ public:
         std::string strVerb;
         words >> strVerb;
         if (strVerb == "plug") {
-            m_vBridges.push_back(PlugKernelBridge(EKernelBridge::Uhid));
+            std::string strSerial;
+            m_vBridges.push_back(words >> strSerial ? std::make_unique<CUhidBridge>(strSerial)
+                                                    : PlugKernelBridge(EKernelBridge::Uhid));
             return "ok " + std::to_string(m_vBridges.size() - 1) + " " +
                    m_vBridges.back()->Serial();
         }
