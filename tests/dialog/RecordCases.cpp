@@ -10,32 +10,71 @@
 #include "platform/StringTable.h"
 #include "platform/SystemError.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
+
+// The fixed columns of a record line up to its bytes: 'd' a digit, 's' a space or a digit,
+// anything else itself. The date and time, the gap since the previous report, the length.
+constexpr std::string_view kRecordHead = "dddd-dd-dd dd:dd:dd.dddddd ssssd.dddddd sd ";
+constexpr std::size_t kTokenColumns = 31;
+constexpr std::size_t kAsciiColumn = kRecordHead.size() + 3 * kTokenColumns;
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// The printable ASCII between the bars, or nothing when the line is not a record line: its
+// head, 31 columns of "XX " or of spaces, then the bars.
+std::optional<std::string> AsciiOfRecordLine(const std::string& strLine) {
+    if (strLine.size() < kAsciiColumn + 2 || strLine[kAsciiColumn] != '|' ||
+        strLine.back() != '|') {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < kRecordHead.size(); ++i) {
+        const char c = strLine[i];
+        const bool bDigit = c >= '0' && c <= '9';
+        const bool bFits = kRecordHead[i] == 'd'   ? bDigit
+                           : kRecordHead[i] == 's' ? bDigit || c == ' '
+                                                   : c == kRecordHead[i];
+        if (!bFits) {
+            return std::nullopt;
+        }
+    }
+    for (std::size_t i = kRecordHead.size(); i < kAsciiColumn; i += 3) {
+        const std::string_view token(strLine.data() + i, 3);
+        if (token != "   " && !(IsHexDigit(token[0]) && IsHexDigit(token[1]) && token[2] == ' ')) {
+            return std::nullopt;
+        }
+    }
+    std::string strAscii = strLine.substr(kAsciiColumn + 1, strLine.size() - kAsciiColumn - 2);
+    if (!std::all_of(strAscii.begin(), strAscii.end(),
+                     [](char c) { return c >= ' ' && c <= '~'; })) {
+        return std::nullopt;
+    }
+    return strAscii;
+}
 
 // The bytes of a hex text with times, read back line by line; a line that does not have
 // the layout fails the test.
 std::vector<std::uint8_t> BytesOfHexText(const std::string& text) {
-    // Date and time, the gap since the previous report, the length, 31 columns of tokens
-    // and the printable ASCII between bars.
-    static const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} [ \d]{4}\d\.\d{6} )"
-                                 R"([ \d]\d ((?:[0-9A-F]{2} | {3}){31})\|([ -~]*)\|)");
     std::vector<std::uint8_t> bytes;
     std::istringstream lines(text);
     std::string strLine;
     std::string strPrevious;
     while (std::getline(lines, strLine)) {
-        std::smatch match;
-        EXPECT_TRUE(std::regex_match(strLine, match, line)) << "not a record line: " << strLine;
-        if (match.empty()) {
+        const std::optional<std::string> ascii = AsciiOfRecordLine(strLine);
+        EXPECT_TRUE(ascii.has_value()) << "not a record line: " << strLine;
+        if (!ascii) {
             continue;
         }
         const std::size_t nLength = std::stoul(strLine.substr(40, 2));
-        EXPECT_EQ(match[2].length(), static_cast<long>(nLength)) << strLine;
+        EXPECT_EQ(ascii->size(), nLength) << strLine;
         for (std::size_t i = 0; i < nLength; ++i) {
             bytes.push_back(
                 static_cast<std::uint8_t>(std::stoul(strLine.substr(43 + i * 3, 2), nullptr, 16)));

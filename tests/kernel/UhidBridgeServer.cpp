@@ -75,7 +75,8 @@ public:
             std::string strAnswer = "ok";
             for (const ByteVector& vReport :
                  bOutputs ? bridge.OutputReports() : bridge.FeatureReports()) {
-                strAnswer += " " + HexWord(vReport);
+                strAnswer += ' ';
+                strAnswer += HexWord(vReport);
             }
             return strAnswer;
         }
