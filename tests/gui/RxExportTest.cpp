@@ -99,9 +99,9 @@ TEST_F(RxExportTest, CopyTakesTheSelectedLineByKeyAndByMouse) {
         CMenuAnswer menu([](QMenu& m) { ClickMenuItem(m, "&Copy"); });
         RightClickRow(dlg, 1);
         EXPECT_TRUE(menu.m_bShown);
-        EXPECT_EQ(menu.m_items, QStringList({"Since Start: 100 bytes received, 0 sent, 0 overruns",
-                                             "&Copy", "Copy &All", "&Save RX As...",
-                                             "&Record to File..."}));
+        EXPECT_EQ(menu.m_items,
+                  QStringList({"Since Start: 100 bytes received, 0 sent, 0 overruns", "&Copy",
+                               "Copy &All", "&Save RX As...", "&Record to File..."}));
         EXPECT_EQ(menu.m_shortcuts, QStringList({"", "Ctrl+C", "", "Ctrl+S", ""}));
         EXPECT_EQ(Clipboard(), QString::fromStdU16String(lines[1]));
     });
